@@ -1,0 +1,76 @@
+# Shared by ./run and ./test: installs what is missing and manages Wine and the virtual display.
+# Sourced, not run.
+
+KRUMEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Debian packages the build and the tests need, each with a file that shows it is installed.
+krumel_install_missing() {
+  local -a wanted=(
+    "g++-mingw-w64-x86-64-posix:/usr/bin/x86_64-w64-mingw32-g++-posix"
+    "mingw-w64-tools:/usr/bin/x86_64-w64-mingw32-widl"
+    "wine:/usr/bin/wine"
+    "wine64:/usr/lib/wine/wine64"
+    "xvfb:/usr/bin/Xvfb"
+    "xauth:/usr/bin/xauth"
+    "cmake:/usr/bin/cmake"
+    "g++:/usr/bin/g++"
+    "googletest:/usr/src/googletest/CMakeLists.txt"
+  )
+  local -a missing=()
+  local entry
+  for entry in "${wanted[@]}"; do
+    [ -e "${entry#*:}" ] || missing+=("${entry%%:*}")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+}
+
+# Starts Xvfb on a free display; sets DISPLAY and KRUMEL_XVFB_PID.
+krumel_start_xvfb() {
+  local number=90
+  while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do
+    number=$((number + 1))
+  done
+  Xvfb ":${number}" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  KRUMEL_XVFB_PID=$!
+  export DISPLAY=":${number}"
+  local waited=0
+  while [ ! -e "/tmp/.X11-unix/X${number}" ] && [ $waited -lt 50 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
+krumel_stop_xvfb() {
+  if [ -n "${KRUMEL_XVFB_PID:-}" ]; then
+    kill "$KRUMEL_XVFB_PID" 2>/dev/null
+    wait "$KRUMEL_XVFB_PID" 2>/dev/null
+    KRUMEL_XVFB_PID=""
+  fi
+}
+
+# Wine's helper processes inherit the output of whoever started them, so every Wine start goes
+# through here with all output and input detached.
+krumel_wine_quiet() {
+  "$@" >/dev/null 2>&1 </dev/null
+}
+
+# Makes a fresh Wine prefix at $WINEPREFIX for tests: German locale, a virtual desktop (no window
+# manager waits), no audio driver.
+krumel_fresh_test_prefix() {
+  wineserver -k >/dev/null 2>&1 </dev/null
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  WINEDLLOVERRIDES="mscoree,mshtml=" krumel_wine_quiet wine wineboot -i
+  krumel_wine_quiet wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
+  krumel_wine_quiet wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f
+  krumel_wine_quiet wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d "" /f
+  krumel_wine_quiet wineserver -w
+  krumel_wine_quiet wineserver -p
+  krumel_wine_quiet wine wineboot
+}

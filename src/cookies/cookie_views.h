@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace krumel {
+
+inline constexpr int kImageActive = 1;
+inline constexpr int kImageProtected = 2;
+
+// One row of the cookie list `ListView1`.
+struct CookieRow {
+  int image = kImageActive;  // 1 active, 2 protected
+  std::string name;          // "Cookie Name": the file name
+  std::string provider;      // "Cookie Provider"
+  std::string status;        // "Cookie Status": "Aktiv" or "Gesichert"
+  std::string status_id;     // "Status ID": "0" or "1"
+  std::string date;          // "Cookie wurde angelegt am"
+
+  friend bool operator==(const CookieRow&, const CookieRow&) = default;
+};
+
+// What the cookie store needs of the cookie list control.
+class CookieListView {
+ public:
+  virtual ~CookieListView() = default;
+  virtual void RemoveAllRows() = 0;
+  // Appends rows at the end, all in one go.
+  virtual void AddRows(std::vector<CookieRow> rows) = 0;
+  // The text of the selected row (its "Cookie Name"), or nothing when no row is selected.
+  virtual std::optional<std::string> SelectedRowText() const = 0;
+};
+
+// The status line `Text2`.
+class StatusLine {
+ public:
+  virtual ~StatusLine() = default;
+  virtual void SetText(std::string_view text) = 0;
+};
+
+inline constexpr unsigned kMessageOk = 0;
+inline constexpr unsigned kMessageInformation = 64;
+
+// Modal message boxes; the title is "Krumel's" when none is given.
+class MessageBoxes {
+ public:
+  virtual ~MessageBoxes() = default;
+  virtual void Show(std::string_view text, std::string_view title, unsigned style) = 0;
+};
+
+}  // namespace krumel

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/timestamp.h"
+
+namespace krumel {
+
+enum class FileStatus { kOk, kNotFound, kFailed };
+
+// A file opened for reading, read front to back.
+class ByteReader {
+ public:
+  virtual ~ByteReader() = default;
+  // Reads up to buffer.size() bytes. Returns 0 at the end of the file, nullopt on a read error.
+  virtual std::optional<std::size_t> Read(std::span<char> buffer) = 0;
+};
+
+// Tells whether file names in a folder may have changed (added, removed, renamed).
+class FolderWatch {
+ public:
+  virtual ~FolderWatch() = default;
+  // True when names may have changed since the previous call, and on the first call. A watch
+  // that cannot tell always answers true.
+  virtual bool NamesMayHaveChanged() = 0;
+};
+
+// The file system as the program uses it. Paths are UTF-8 and built as folder, "\", name.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Names (no folder) of the files in `folder` that match `pattern` ("*.txt": the extension,
+  // without regard to case), hidden and system files included, folders excluded, in ascending
+  // order of name without regard to case. Empty when the folder is empty or does not exist.
+  virtual std::vector<std::string> ListFiles(const std::string& folder,
+                                             const std::string& pattern) = 0;
+
+  virtual std::unique_ptr<FolderWatch> WatchFolder(const std::string& folder) = 0;
+
+  virtual std::optional<Timestamp> LastWriteTime(const std::string& path) = 0;
+
+  // Opens for reading while other programs may go on reading, writing or deleting the file.
+  virtual FileStatus OpenForReading(const std::string& path,
+                                    std::unique_ptr<ByteReader>& reader) = 0;
+
+  // Replaces the file's whole content in one step: the data goes to a temporary file in the same
+  // folder first, so a failure never leaves the file truncated.
+  virtual FileStatus WriteWhole(const std::string& path, std::string_view bytes) = 0;
+
+  virtual FileStatus CreateEmpty(const std::string& path) = 0;
+  virtual FileStatus Delete(const std::string& path) = 0;
+  // Copies, replacing a target that is already there.
+  virtual FileStatus Copy(const std::string& from, const std::string& to) = 0;
+  virtual bool Exists(const std::string& path) = 0;
+};
+
+// The program's way of naming a file in a folder: folder, "\", name. No separator is added or
+// removed beyond that one.
+inline std::string JoinPath(std::string_view folder, std::string_view name) {
+  std::string path;
+  path.reserve(folder.size() + 1 + name.size());
+  path.append(folder);
+  path.push_back('\\');
+  path.append(name);
+  return path;
+}
+
+}  // namespace krumel

@@ -1,0 +1,176 @@
+#include "platform/portable/std_file_system.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace krumel {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path HostPath(const std::string& path) {
+  std::string host = path;
+  std::replace(host.begin(), host.end(), '\\', '/');
+  return fs::path(host);
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// Supports the one pattern shape the program uses: "*" followed by a fixed ending.
+bool MatchesPattern(const std::string& name, const std::string& pattern) {
+  if (pattern == "*" || pattern == "*.*") return true;
+  if (pattern.empty() || pattern.front() != '*') return Lower(name) == Lower(pattern);
+  const std::string ending = Lower(std::string_view(pattern).substr(1));
+  const std::string lower = Lower(name);
+  return lower.size() >= ending.size() &&
+         lower.compare(lower.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+Timestamp ToTimestamp(fs::file_time_type when) {
+  using namespace std::chrono;
+  constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
+  const auto since_1970 = duration_cast<nanoseconds>(file_clock::to_sys(when).time_since_epoch());
+  return Timestamp{since_1970.count() / 100 + kSecondsFrom1601To1970 * kTicksPerSecond};
+}
+
+class StdByteReader final : public ByteReader {
+ public:
+  explicit StdByteReader(std::FILE* file) : file_(file) {}
+  ~StdByteReader() override { std::fclose(file_); }
+  StdByteReader(const StdByteReader&) = delete;
+  StdByteReader& operator=(const StdByteReader&) = delete;
+
+  std::optional<std::size_t> Read(std::span<char> buffer) override {
+    const std::size_t read = std::fread(buffer.data(), 1, buffer.size(), file_);
+    if (read == 0 && std::ferror(file_)) return std::nullopt;
+    return read;
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+// Watches the folder's own modification time, which moves when names are added, removed or
+// renamed.
+class MtimeFolderWatch final : public FolderWatch {
+ public:
+  explicit MtimeFolderWatch(fs::path folder) : folder_(std::move(folder)) {}
+
+  bool NamesMayHaveChanged() override {
+    std::error_code error;
+    const auto now = fs::last_write_time(folder_, error);
+    if (error) return true;
+    const bool changed = !seen_ || now != last_;
+    seen_ = true;
+    last_ = now;
+    return changed;
+  }
+
+ private:
+  fs::path folder_;
+  fs::file_time_type last_{};
+  bool seen_ = false;
+};
+
+}  // namespace
+
+std::vector<std::string> StdFileSystem::ListFiles(const std::string& folder,
+                                                  const std::string& pattern) {
+  std::vector<std::string> names;
+  if (folder.empty()) return names;
+  std::error_code error;
+  fs::directory_iterator it(HostPath(folder), error);
+  if (error) return names;
+  for (const auto& entry : it) {
+    std::error_code type_error;
+    if (!entry.is_regular_file(type_error)) continue;
+    std::string name = entry.path().filename().string();
+    if (MatchesPattern(name, pattern)) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return Lower(a) < Lower(b);
+  });
+  return names;
+}
+
+std::unique_ptr<FolderWatch> StdFileSystem::WatchFolder(const std::string& folder) {
+  return std::make_unique<MtimeFolderWatch>(HostPath(folder));
+}
+
+std::optional<Timestamp> StdFileSystem::LastWriteTime(const std::string& path) {
+  std::error_code error;
+  const auto when = fs::last_write_time(HostPath(path), error);
+  if (error) return std::nullopt;
+  return ToTimestamp(when);
+}
+
+FileStatus StdFileSystem::OpenForReading(const std::string& path,
+                                         std::unique_ptr<ByteReader>& reader) {
+  reader.reset();
+  std::error_code error;
+  if (fs::is_directory(HostPath(path), error)) return FileStatus::kFailed;
+  std::FILE* file = std::fopen(HostPath(path).c_str(), "rb");
+  if (file == nullptr) return errno == ENOENT ? FileStatus::kNotFound : FileStatus::kFailed;
+  reader = std::make_unique<StdByteReader>(file);
+  return FileStatus::kOk;
+}
+
+FileStatus StdFileSystem::WriteWhole(const std::string& path, std::string_view bytes) {
+  const fs::path target = HostPath(path);
+  fs::path temporary = target;
+  temporary += ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return FileStatus::kFailed;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      return FileStatus::kFailed;
+    }
+  }
+  std::error_code error;
+  fs::rename(temporary, target, error);
+  if (error) {
+    fs::remove(temporary, error);
+    return FileStatus::kFailed;
+  }
+  return FileStatus::kOk;
+}
+
+FileStatus StdFileSystem::CreateEmpty(const std::string& path) {
+  std::ofstream out(HostPath(path), std::ios::binary | std::ios::trunc);
+  return out ? FileStatus::kOk : FileStatus::kFailed;
+}
+
+FileStatus StdFileSystem::Delete(const std::string& path) {
+  std::error_code error;
+  const fs::path host = HostPath(path);
+  if (!fs::exists(host, error)) return FileStatus::kNotFound;
+  return fs::remove(host, error) && !error ? FileStatus::kOk : FileStatus::kFailed;
+}
+
+FileStatus StdFileSystem::Copy(const std::string& from, const std::string& to) {
+  std::error_code error;
+  if (!fs::exists(HostPath(from), error)) return FileStatus::kNotFound;
+  fs::copy_file(HostPath(from), HostPath(to), fs::copy_options::overwrite_existing, error);
+  return error ? FileStatus::kFailed : FileStatus::kOk;
+}
+
+bool StdFileSystem::Exists(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(HostPath(path), error);
+}
+
+}  // namespace krumel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "settings/settings_store.h"
+
+namespace krumel {
+
+// The settings store kept in memory, with the registry store's semantics. Used by tests.
+class MemoryStore final : public SettingsStore {
+ public:
+  std::string GetSetting(std::string_view section, std::string_view key) const override;
+  void SaveSetting(std::string_view section, std::string_view key,
+                   std::string_view value) override;
+  bool DeleteSetting(std::string_view section, std::string_view key) override;
+  bool DeleteApplication() override;
+  std::vector<std::pair<std::string, std::string>> Values(std::string_view section) const override;
+
+  // For tests: whether the application exists at all, and how many keys a section holds.
+  bool HasApplication() const { return !sections_.empty(); }
+  std::size_t KeyCount(std::string_view section) const;
+
+ private:
+  struct CaseInsensitiveLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  // Keeps the key's spelling from its first write, as the registry does.
+  struct Entry {
+    std::string key;
+    std::string value;
+  };
+  using Section = std::map<std::string, Entry, CaseInsensitiveLess>;
+
+  std::map<std::string, Section, CaseInsensitiveLess> sections_;
+};
+
+}  // namespace krumel

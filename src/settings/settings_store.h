@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace krumel {
+
+inline constexpr std::string_view kSectionStartup = "Startup";
+inline constexpr std::string_view kSectionCookies = "Cookies";
+
+// The per-user store of the application "Krumel": text values by section and key. Key and section
+// names match without regard to case.
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+
+  // The stored text; the empty text when the key, its section or the application is missing.
+  // Never creates anything.
+  virtual std::string GetSetting(std::string_view section, std::string_view key) const = 0;
+
+  // Stores the value, creating the application and the section when they are missing. The
+  // program never looks at the outcome, so there is none.
+  virtual void SaveSetting(std::string_view section, std::string_view key,
+                           std::string_view value) = 0;
+
+  // Removes one key. False when it could not be removed; a key that is not there counts as
+  // removed.
+  virtual bool DeleteSetting(std::string_view section, std::string_view key) = 0;
+
+  // Removes the application with all its sections and keys. False when that failed.
+  virtual bool DeleteApplication() = 0;
+
+  // Every value of a section as (key, text), in no particular order. Lets a caller read a whole
+  // section at once instead of key by key.
+  virtual std::vector<std::pair<std::string, std::string>> Values(
+      std::string_view section) const = 0;
+};
+
+}  // namespace krumel

@@ -1,0 +1,117 @@
+#include "settings/win32/registry_store.h"
+
+#include <windows.h>
+
+#include <optional>
+
+#include "platform/win32/registry_key.h"
+#include "platform/win32/wide_text.h"
+
+namespace krumel {
+namespace {
+
+// Reads a REG_SZ value's text; nothing for a missing value or one of another type.
+std::optional<std::wstring> ReadText(HKEY key, const wchar_t* name) {
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+      type != REG_SZ) {
+    return std::nullopt;
+  }
+  std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+  DWORD capacity = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+  if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()),
+                       &capacity) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  text.resize(capacity / sizeof(wchar_t));
+  if (const auto end = text.find(L'\0'); end != std::wstring::npos) text.resize(end);
+  return text;
+}
+
+}  // namespace
+
+RegistryStore::RegistryStore(std::wstring application_key)
+    : application_key_(std::move(application_key)) {}
+
+std::wstring RegistryStore::SectionKey(std::string_view section) const {
+  return application_key_ + L"\\" + ToWide(section);
+}
+
+std::string RegistryStore::GetSetting(std::string_view section, std::string_view key) const {
+  RegistryKey opened;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, SectionKey(section).c_str(), 0, KEY_QUERY_VALUE,
+                    opened.receive()) != ERROR_SUCCESS) {
+    return {};
+  }
+  const auto text = ReadText(opened.get(), ToWide(key).c_str());
+  return text ? ToUtf8(*text) : std::string();
+}
+
+void RegistryStore::SaveSetting(std::string_view section, std::string_view key,
+                                std::string_view value) {
+  RegistryKey created;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, SectionKey(section).c_str(), 0, nullptr,
+                      REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, created.receive(),
+                      nullptr) != ERROR_SUCCESS) {
+    return;
+  }
+  const std::wstring text = ToWide(value);
+  RegSetValueExW(created.get(), ToWide(key).c_str(), 0, REG_SZ,
+                 reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+bool RegistryStore::DeleteSetting(std::string_view section, std::string_view key) {
+  RegistryKey opened;
+  const LONG open = RegOpenKeyExW(HKEY_CURRENT_USER, SectionKey(section).c_str(), 0,
+                                  KEY_SET_VALUE, opened.receive());
+  if (open == ERROR_FILE_NOT_FOUND) return true;
+  if (open != ERROR_SUCCESS) return false;
+  const LONG result = RegDeleteValueW(opened.get(), ToWide(key).c_str());
+  return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+}
+
+bool RegistryStore::DeleteApplication() {
+  const LONG result = RegDeleteTreeW(HKEY_CURRENT_USER, application_key_.c_str());
+  if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND) return false;
+  // RegDeleteTree empties the key; the key itself goes with RegDeleteKey.
+  const LONG removed = RegDeleteKeyW(HKEY_CURRENT_USER, application_key_.c_str());
+  return removed == ERROR_SUCCESS || removed == ERROR_FILE_NOT_FOUND;
+}
+
+std::vector<std::pair<std::string, std::string>> RegistryStore::Values(
+    std::string_view section) const {
+  std::vector<std::pair<std::string, std::string>> values;
+  RegistryKey opened;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, SectionKey(section).c_str(), 0, KEY_QUERY_VALUE,
+                    opened.receive()) != ERROR_SUCCESS) {
+    return values;
+  }
+  DWORD count = 0;
+  DWORD longest_name = 0;
+  if (RegQueryInfoKeyW(opened.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
+                       &longest_name, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+    return values;
+  }
+  values.reserve(count);
+  std::wstring name(longest_name + 1, L'\0');
+  for (DWORD index = 0;; ++index) {
+    DWORD name_length = static_cast<DWORD>(name.size());
+    const LONG result = RegEnumValueW(opened.get(), index, name.data(), &name_length, nullptr,
+                                      nullptr, nullptr, nullptr);
+    if (result == ERROR_MORE_DATA) {
+      name.resize(name.size() * 2);
+      --index;
+      continue;
+    }
+    if (result != ERROR_SUCCESS) break;
+    const std::wstring value_name(name.data(), name_length);
+    if (const auto text = ReadText(opened.get(), value_name.c_str())) {
+      values.emplace_back(ToUtf8(value_name), ToUtf8(*text));
+    }
+  }
+  return values;
+}
+
+}  // namespace krumel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "settings/settings_store.h"
+
+namespace krumel {
+
+// The settings store in the registry: HKEY_CURRENT_USER\Software\Krumel\<section>, values of type
+// REG_SZ. The registry itself matches key and value names without regard to case.
+class RegistryStore final : public SettingsStore {
+ public:
+  // `application_key` is the key below HKEY_CURRENT_USER that holds the sections.
+  explicit RegistryStore(std::wstring application_key = L"Software\\Krumel");
+
+  std::string GetSetting(std::string_view section, std::string_view key) const override;
+  void SaveSetting(std::string_view section, std::string_view key,
+                   std::string_view value) override;
+  bool DeleteSetting(std::string_view section, std::string_view key) override;
+  bool DeleteApplication() override;
+  std::vector<std::pair<std::string, std::string>> Values(std::string_view section) const override;
+
+ private:
+  std::wstring SectionKey(std::string_view section) const;
+
+  std::wstring application_key_;
+};
+
+}  // namespace krumel
