@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace krumel {
+
+// The cookie file listing `File1`: the names of the files in one folder that match one pattern,
+// hidden and system files included, in ascending order of name without regard to case. It is
+// read from the folder when the folder is set and each time it is told to refresh; in between it
+// does not change.
+class CookieFiles {
+ public:
+  explicit CookieFiles(FileSystem& files) : files_(files) {}
+
+  void SetPattern(std::string pattern) { pattern_ = std::move(pattern); }
+  // Points the listing at a folder and reads it.
+  void SetPath(std::string folder);
+
+  // Reads the folder again.
+  void Refresh();
+  // Reads the folder again only when a change notification says that names may have changed;
+  // otherwise keeps the listing as it is. Gives the same listing as Refresh.
+  void RefreshIfChanged();
+
+  std::size_t Count() const { return names_.size(); }
+  const std::string& Name(std::size_t index) const { return names_[index]; }
+  const std::string& Path() const { return folder_; }
+
+ private:
+  FileSystem& files_;
+  std::string pattern_ = "*.*";
+  std::string folder_;
+  std::vector<std::string> names_;
+  std::unique_ptr<FolderWatch> watch_;
+};
+
+}  // namespace krumel
