@@ -1,0 +1,86 @@
+#pragma once
+
+// Small stand-ins for the main window's controls and the system, for tests of the core.
+
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cookies/cookie_views.h"
+#include "platform/timestamp.h"
+
+namespace krumel::testing {
+
+class FakeListView final : public CookieListView {
+ public:
+  void RemoveAllRows() override { rows.clear(); }
+  void AddRows(std::vector<CookieRow> added) override {
+    rows.insert(rows.end(), added.begin(), added.end());
+  }
+  std::optional<std::string> SelectedRowText() const override { return selected; }
+
+  std::vector<CookieRow> rows;
+  std::optional<std::string> selected;
+};
+
+class FakeStatusLine final : public StatusLine {
+ public:
+  void SetText(std::string_view shown) override { text = shown; }
+  std::string text;
+};
+
+class FakeMessages final : public MessageBoxes {
+ public:
+  struct Shown {
+    std::string text;
+    std::string title;
+    unsigned style = 0;
+  };
+  void Show(std::string_view text, std::string_view title, unsigned style) override {
+    shown.push_back({std::string(text), std::string(title), style});
+  }
+  std::vector<Shown> shown;
+};
+
+class FakeClock final : public Clock {
+ public:
+  Timestamp Now() const override { return now; }
+  void Advance(std::int64_t seconds) { now.ticks += seconds * kTicksPerSecond; }
+  Timestamp now{13'000'000'000LL * kTicksPerSecond};
+};
+
+// Dates as plain tick counts, so tests can tell exactly which time was written.
+class FakeDates final : public DateFormatter {
+ public:
+  std::string GeneralDate(Timestamp when) const override {
+    return "T" + std::to_string(when.ticks);
+  }
+};
+
+// A folder of its own under the system's temporary folder, removed again at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() /
+            ("krumel-test-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // The folder as the program names it (its own separator is turned back by the file system).
+  std::string Path() const { return path_.string(); }
+  std::filesystem::path Host() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace krumel::testing
