@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -44,19 +42,16 @@ Timestamp ToTimestamp(fs::file_time_type when) {
 
 class StdByteReader final : public ByteReader {
  public:
-  explicit StdByteReader(std::FILE* file) : file_(file) {}
-  ~StdByteReader() override { std::fclose(file_); }
-  StdByteReader(const StdByteReader&) = delete;
-  StdByteReader& operator=(const StdByteReader&) = delete;
+  explicit StdByteReader(std::unique_ptr<std::ifstream> stream) : stream_(std::move(stream)) {}
 
   std::optional<std::size_t> Read(std::span<char> buffer) override {
-    const std::size_t read = std::fread(buffer.data(), 1, buffer.size(), file_);
-    if (read == 0 && std::ferror(file_)) return std::nullopt;
-    return read;
+    stream_->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (stream_->bad()) return std::nullopt;
+    return static_cast<std::size_t>(stream_->gcount());
   }
 
  private:
-  std::FILE* file_;
+  std::unique_ptr<std::ifstream> stream_;
 };
 
 // Watches the folder's own modification time, which moves when names are added, removed or
@@ -118,9 +113,10 @@ FileStatus StdFileSystem::OpenForReading(const std::string& path,
   reader.reset();
   std::error_code error;
   if (fs::is_directory(HostPath(path), error)) return FileStatus::kFailed;
-  std::FILE* file = std::fopen(HostPath(path).c_str(), "rb");
-  if (file == nullptr) return errno == ENOENT ? FileStatus::kNotFound : FileStatus::kFailed;
-  reader = std::make_unique<StdByteReader>(file);
+  if (!fs::exists(HostPath(path), error)) return FileStatus::kNotFound;
+  auto stream = std::make_unique<std::ifstream>(HostPath(path), std::ios::binary);
+  if (!*stream) return FileStatus::kFailed;
+  reader = std::make_unique<StdByteReader>(std::move(stream));
   return FileStatus::kOk;
 }
 
