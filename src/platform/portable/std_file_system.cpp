@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 fs::path HostPath(const std::string& path) {
   std::string host = path;
   std::replace(host.begin(), host.end(), '\\', '/');
-  return fs::path(host);
+  return fs::path(std::u8string(host.begin(), host.end()));
 }
 
 std::string Lower(std::string_view text) {
@@ -88,7 +88,8 @@ std::vector<std::string> StdFileSystem::ListFiles(const std::string& folder,
   for (const auto& entry : it) {
     std::error_code type_error;
     if (!entry.is_regular_file(type_error)) continue;
-    std::string name = entry.path().filename().string();
+    const std::u8string utf8 = entry.path().filename().u8string();
+    std::string name(utf8.begin(), utf8.end());
     if (MatchesPattern(name, pattern)) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
