@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "settings/first_run_defaults.h"
+#include "settings/memory_store.h"
+
+namespace krumel {
+namespace {
+
+TEST(MemoryStore, MissingReadsEmptyAndCreatesNothing) {
+  MemoryStore store;
+  EXPECT_EQ(store.GetSetting("Startup", "first"), "");
+  EXPECT_EQ(store.GetSetting("Nothing", "here"), "");
+  EXPECT_TRUE(store.Values("Cookies").empty());
+  EXPECT_FALSE(store.HasApplication());
+}
+
+TEST(MemoryStore, KeysAndSectionsMatchWithoutRegardToCase) {
+  MemoryStore store;
+  store.SaveSetting("Startup", "StartUp", "1");
+  EXPECT_EQ(store.GetSetting("Startup", "Startup"), "1");
+  EXPECT_EQ(store.GetSetting("STARTUP", "startup"), "1");
+
+  store.SaveSetting("Cookies", "CName2", "a.txt");
+  EXPECT_TRUE(store.DeleteSetting("Cookies", "Cname2"));
+  EXPECT_EQ(store.GetSetting("Cookies", "CName2"), "");
+}
+
+TEST(MemoryStore, SaveReplacesAndKeepsTheFirstSpelling) {
+  MemoryStore store;
+  store.SaveSetting("Startup", "StartUp", "1");
+  store.SaveSetting("Startup", "Startup", "0");
+  EXPECT_EQ(store.KeyCount("Startup"), 1u);
+  const auto values = store.Values("Startup");
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0].first, "StartUp");
+  EXPECT_EQ(values[0].second, "0");
+}
+
+TEST(MemoryStore, DeletesOneKeyOrTheWholeApplication) {
+  MemoryStore store;
+  WriteFirstRunDefaults(store);
+  EXPECT_TRUE(store.DeleteSetting("Startup", "Beep"));
+  EXPECT_EQ(store.GetSetting("Startup", "Beep"), "");
+  EXPECT_EQ(store.GetSetting("Startup", "Modus"), "0");
+  EXPECT_TRUE(store.DeleteSetting("Startup", "never-written"));
+
+  EXPECT_TRUE(store.DeleteApplication());
+  EXPECT_FALSE(store.HasApplication());
+  EXPECT_EQ(store.GetSetting("Startup", "first"), "");
+  EXPECT_EQ(store.GetSetting("Cookies", "Items"), "");
+}
+
+TEST(FirstRunDefaults, WritesExactlyTheEightValues) {
+  MemoryStore store;
+  EXPECT_FALSE(IsSetupDone(store));
+  WriteFirstRunDefaults(store);
+  EXPECT_TRUE(IsSetupDone(store));
+  auto startup = store.Values("Startup");
+  std::sort(startup.begin(), startup.end());
+  const std::vector<std::pair<std::string, std::string>> expected_startup = {
+      {"Beep", "1"},
+      {"Counter", "0"},
+      {"DelLog", "0"},
+      {"IconIfy", "0"},
+      {"Lizenz", "Einverstanden"},
+      {"Modus", "0"},
+      {"first", "1"}};
+  EXPECT_EQ(startup, expected_startup);
+  const std::vector<std::pair<std::string, std::string>> expected_cookies = {{"Items", "1"}};
+  EXPECT_EQ(store.Values("Cookies"), expected_cookies);
+}
+
+TEST(FirstRunDefaults, OnlyExactlyOneMeansDone) {
+  for (const char* first : {"", "0", " 1", "01", "2", "yes"}) {
+    MemoryStore store;
+    store.SaveSetting("Startup", "first", first);
+    EXPECT_FALSE(IsSetupDone(store)) << '"' << first << '"';
+  }
+}
+
+}  // namespace
+}  // namespace krumel
