@@ -50,7 +50,8 @@ std::vector<std::pair<std::string, std::string>> MemoryStore::Values(
   const auto found_section = sections_.find(section);
   if (found_section == sections_.end()) return values;
   values.reserve(found_section->second.size());
-  for (const auto& [name, entry] : found_section->second) values.emplace_back(entry.key, entry.value);
+  for (const auto& [name, entry] : found_section->second)
+    values.emplace_back(entry.key, entry.value);
   return values;
 }
 

@@ -11,8 +11,7 @@ namespace krumel {
 class MemoryStore final : public SettingsStore {
  public:
   std::string GetSetting(std::string_view section, std::string_view key) const override;
-  void SaveSetting(std::string_view section, std::string_view key,
-                   std::string_view value) override;
+  void SaveSetting(std::string_view section, std::string_view key, std::string_view value) override;
   bool DeleteSetting(std::string_view section, std::string_view key) override;
   bool DeleteApplication() override;
   std::vector<std::pair<std::string, std::string>> Values(std::string_view section) const override;

@@ -6,7 +6,9 @@
 namespace krumel {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Compares two canonical digit strings by value.
 int CompareDigits(std::string_view a, std::string_view b) {
@@ -60,8 +62,8 @@ bool EqualsNumberOne(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
   double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                            std::chars_format::general);
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
   return error == std::errc() && end == text.data() + text.size() && value == 1.0;
 }
 

@@ -92,9 +92,8 @@ std::vector<std::string> StdFileSystem::ListFiles(const std::string& folder,
     std::string name(utf8.begin(), utf8.end());
     if (MatchesPattern(name, pattern)) names.push_back(std::move(name));
   }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return Lower(a) < Lower(b);
-  });
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
   return names;
 }
 

@@ -12,8 +12,7 @@ class StdFileSystem final : public FileSystem {
                                      const std::string& pattern) override;
   std::unique_ptr<FolderWatch> WatchFolder(const std::string& folder) override;
   std::optional<Timestamp> LastWriteTime(const std::string& path) override;
-  FileStatus OpenForReading(const std::string& path,
-                            std::unique_ptr<ByteReader>& reader) override;
+  FileStatus OpenForReading(const std::string& path, std::unique_ptr<ByteReader>& reader) override;
   FileStatus WriteWhole(const std::string& path, std::string_view bytes) override;
   FileStatus CreateEmpty(const std::string& path) override;
   FileStatus Delete(const std::string& path) override;

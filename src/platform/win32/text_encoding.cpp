@@ -29,10 +29,18 @@ std::string Encode(std::wstring_view wide, UINT code_page) {
 
 }  // namespace
 
-std::wstring ToWide(std::string_view utf8) { return Decode(utf8, CP_UTF8); }
-std::string ToUtf8(std::wstring_view wide) { return Encode(wide, CP_UTF8); }
+std::wstring ToWide(std::string_view utf8) {
+  return Decode(utf8, CP_UTF8);
+}
+std::string ToUtf8(std::wstring_view wide) {
+  return Encode(wide, CP_UTF8);
+}
 
-std::string AnsiToUtf8(std::string_view ansi) { return Encode(Decode(ansi, CP_ACP), CP_UTF8); }
-std::string Utf8ToAnsi(std::string_view utf8) { return Encode(Decode(utf8, CP_UTF8), CP_ACP); }
+std::string AnsiToUtf8(std::string_view ansi) {
+  return Encode(Decode(ansi, CP_ACP), CP_UTF8);
+}
+std::string Utf8ToAnsi(std::string_view utf8) {
+  return Encode(Decode(utf8, CP_UTF8), CP_ACP);
+}
 
 }  // namespace krumel

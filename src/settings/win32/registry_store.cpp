@@ -64,8 +64,8 @@ void RegistryStore::SaveSetting(std::string_view section, std::string_view key,
 
 bool RegistryStore::DeleteSetting(std::string_view section, std::string_view key) {
   RegistryKey opened;
-  const LONG open = RegOpenKeyExW(HKEY_CURRENT_USER, SectionKey(section).c_str(), 0,
-                                  KEY_SET_VALUE, opened.receive());
+  const LONG open = RegOpenKeyExW(HKEY_CURRENT_USER, SectionKey(section).c_str(), 0, KEY_SET_VALUE,
+                                  opened.receive());
   if (open == ERROR_FILE_NOT_FOUND) return true;
   if (open != ERROR_SUCCESS) return false;
   const LONG result = RegDeleteValueW(opened.get(), ToWide(key).c_str());

@@ -14,8 +14,7 @@ class RegistryStore final : public SettingsStore {
   explicit RegistryStore(std::wstring application_key = L"Software\\Krumel");
 
   std::string GetSetting(std::string_view section, std::string_view key) const override;
-  void SaveSetting(std::string_view section, std::string_view key,
-                   std::string_view value) override;
+  void SaveSetting(std::string_view section, std::string_view key, std::string_view value) override;
   bool DeleteSetting(std::string_view section, std::string_view key) override;
   bool DeleteApplication() override;
   std::vector<std::pair<std::string, std::string>> Values(std::string_view section) const override;
