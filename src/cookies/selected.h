@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "cookies/cookie_files.h"
+#include "cookies/cookie_text.h"
 #include "cookies/cookie_views.h"
+#include "cookies/protected_list.h"
 #include "platform/file_system.h"
 #include "platform/timestamp.h"
 #include "settings/program_state.h"
@@ -26,32 +28,39 @@ struct SelectedContext {
   MessageBoxes& messages;
 };
 
-// The cookie text of a file by the program's line rule: the last line read. Nothing when the file
-// cannot be opened or read. The text is turned from the ANSI code page into UTF-8.
-std::optional<std::string> ReadCookieText(FileSystem& files, const std::string& path);
-
-// The provider in a cookie text: the host in front of the first "/", after the last LF before it;
-// "Keine Providerinformationen" when the text holds no "/".
-std::string ProviderOf(std::string_view text);
+inline constexpr std::string_view kStatusActive = "Aktiv";
+inline constexpr std::string_view kStatusProtected = "Gesichert";
+inline constexpr std::string_view kCounterLabel = "Bisher gelöschte Cookie's:  ";
+inline constexpr std::string_view kInfoTitle = "Info's über ";
 
 // The unit `Selected`: the cookie list, the protected list, the sweep and the content view.
 class Selected {
  public:
   explicit Selected(SelectedContext context) : c_(context) {}
 
+  // Points the listing at the cookie folder and reads it.
   void InitCookieFiles();
-  // Adds one row per listed file after refreshing the listing; callers remove all rows first.
+  // Refreshes the listing and adds one row per listed file; callers remove all rows first.
   void FillCookieList();
   // Removes all rows, then FillCookieList: the one way the list is rebuilt.
   void RebuildCookieList();
 
+  // Whether the protected list holds exactly this name. Reads the list for this one question;
+  // the fill and the sweep read it once for all their names.
   bool IsProtected(std::string_view name);
+  // Adds the selected row's file to the protected list. The caller rebuilds the list.
   void ProtectSelected();
+  // Takes the selected row's file off the protected list and rebuilds the list.
   void UnprotectSelected();
+  // Deletes every listed file that is not protected, rebuilds the list and adds the number
+  // deleted to "Counter".
   void DeleteUnprotected();
+  // Shows the selected row's cookie text in a message box.
   void ShowSelectedCookie();
 
  private:
+  std::string CookieFilePath(std::string_view name) const;
+
   SelectedContext c_;
 };
 

@@ -1,0 +1,29 @@
+#include "cookies/cookie_files.h"
+
+namespace krumel {
+
+void CookieFiles::SetPath(std::string folder) {
+  folder_ = std::move(folder);
+  // An empty folder would turn into "\" plus the pattern: the root of the current drive. Such a
+  // listing stays empty and needs no watch.
+  watch_ = folder_.empty() ? nullptr : files_.WatchFolder(folder_);
+  Refresh();
+}
+
+void CookieFiles::Refresh() {
+  if (folder_.empty()) {
+    names_.clear();
+    return;
+  }
+  // Asked before the scan, so a change that lands during the scan is seen at the next tick.
+  if (watch_) watch_->NamesMayHaveChanged();
+  names_ = files_.ListFiles(folder_, pattern_);
+}
+
+void CookieFiles::RefreshIfChanged() {
+  if (folder_.empty()) return;
+  if (watch_ && !watch_->NamesMayHaveChanged()) return;
+  names_ = files_.ListFiles(folder_, pattern_);
+}
+
+}  // namespace krumel
