@@ -7,8 +7,6 @@
 
 namespace krumel {
 
-inline constexpr std::string_view kProgramTitle = "Krumel's";
-
 // The main window's caption for the number of files in the cookie listing.
 std::string MainWindowCaption(std::size_t cookie_count);
 
