@@ -1,0 +1,60 @@
+#include "app/main_window_owner.h"
+
+#include <utility>
+
+namespace krumel {
+
+MainWindowOwner::MainWindowOwner(ProgramServices services)
+    : services_(std::move(services)),
+      file1_(services_.files),
+      // The boxes belong to the main window, which is made further down; only its address is
+      // kept here.
+      messages_(&form1_),
+      log_(LogContext{state_, services_.store, services_.files, services_.clock, services_.dates}),
+      selected_(SelectedContext{state_, services_.store, services_.files, services_.dates, file1_,
+                                cookie_list_, status_line_, messages_}),
+      check_(NewCookieCheckContext{state_, services_.clock, services_.files, file1_, log_,
+                                   services_.beeper, selected_}),
+      form1_(MainWindowServices{
+          .state = state_,
+          .store = services_.store,
+          .clock = services_.clock,
+          .selected = selected_,
+          .log = log_,
+          .check = check_,
+          .cookie_list = cookie_list_,
+          .status_line = status_line_,
+          .messages = messages_,
+          .look_up_shell_folders = services_.look_up_shell_folders,
+          .play_wave = services_.play_wave,
+          .show_options =
+              [this] {
+                if (show_options_) show_options_();
+              },
+          .show_log_viewer = [this] { form3_.Show(); },
+          .show_about =
+              [this] {
+                if (show_about_) show_about_();
+              },
+          .show_uninstall =
+              [this] {
+                if (show_uninstall_) show_uninstall_();
+              },
+          .open_home_page = services_.open_home_page,
+          .open_mail_link = services_.open_mail_link,
+          .show_terms = services_.show_terms,
+          .end_program = services_.end_program,
+      }),
+      form3_(log_) {
+  state_.ProgramFolder = services_.program_folder;
+}
+
+void MainWindowOwner::SetOtherWindows(std::function<void()> show_options,
+                                      std::function<void()> show_about,
+                                      std::function<void()> show_uninstall) {
+  show_options_ = std::move(show_options);
+  show_about_ = std::move(show_about);
+  show_uninstall_ = std::move(show_uninstall);
+}
+
+}  // namespace krumel

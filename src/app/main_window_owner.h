@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/main_window.h"
+#include "cookies/cookie_files.h"
+#include "cookies/selected.h"
+#include "cookies/win32/report_list_bindings.h"
+#include "monitor/log.h"
+#include "monitor/new_cookie_check.h"
+#include "monitor/win32/log_viewer.h"
+#include "platform/file_system.h"
+#include "platform/timestamp.h"
+#include "platform/win32/message_box.h"
+#include "settings/program_state.h"
+#include "settings/settings_store.h"
+
+namespace krumel {
+
+// The system as the main window's owner uses it; the program passes the real one, tests their
+// own folders and stand-ins for what would leave the test (ending the process, the shell).
+struct ProgramServices {
+  SettingsStore& store;
+  FileSystem& files;
+  const Clock& clock;
+  const DateFormatter& dates;
+  Beeper& beeper;
+  std::string program_folder;
+  std::function<void(ProgramState&)> look_up_shell_folders;
+  std::function<void(const std::string&)> play_wave;
+  std::function<void()> end_program;
+  std::function<void()> open_home_page;
+  std::function<void()> open_mail_link;
+  std::function<void()> show_terms;
+};
+
+// Holds the process-wide state and every unit the main window works with, for the life of the
+// process: the cookie store, the log, the new-cookie check, the main window and the log viewer.
+class MainWindowOwner {
+ public:
+  explicit MainWindowOwner(ProgramServices services);
+  MainWindowOwner(const MainWindowOwner&) = delete;
+  MainWindowOwner& operator=(const MainWindowOwner&) = delete;
+
+  // Loads the main window on its first call, then shows it.
+  void ShowMainWindow() { form1_.Show(); }
+
+  // The windows that other developers' dialogs are shown through; each is shown modeless.
+  void SetOtherWindows(std::function<void()> show_options, std::function<void()> show_about,
+                       std::function<void()> show_uninstall);
+
+  ProgramState& State() { return state_; }
+  Form1& MainWindow() { return form1_; }
+  Form3& LogViewer() { return form3_; }
+  Log& CookieLog() { return log_; }
+
+ private:
+  ProgramServices services_;
+  ProgramState state_;
+  CookieFiles file1_;
+  ReportListCookieView cookie_list_;
+  TextFieldStatusLine status_line_;
+  FormMessageBoxes messages_;
+  Log log_;
+  Selected selected_;
+  NewCookieCheck check_;
+  std::function<void()> show_options_;
+  std::function<void()> show_about_;
+  std::function<void()> show_uninstall_;
+  Form1 form1_;
+  Form3 form3_;
+};
+
+}  // namespace krumel

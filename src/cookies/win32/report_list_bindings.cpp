@@ -1,0 +1,34 @@
+#include "cookies/win32/report_list_bindings.h"
+
+#include <utility>
+
+namespace krumel {
+
+ListRow ReportListCookieView::ToListRow(CookieRow row) {
+  return ListRow{.image = row.image,
+                 .texts = {std::move(row.name), std::move(row.provider), std::move(row.status),
+                           std::move(row.status_id), std::move(row.date)}};
+}
+
+void ReportListCookieView::RemoveAllRows() {
+  if (list_ != nullptr && list_->IsCreated()) list_->RemoveAllRows();
+}
+
+void ReportListCookieView::AddRows(std::vector<CookieRow> rows) {
+  if (list_ == nullptr || !list_->IsCreated()) return;
+  std::vector<ListRow> list_rows;
+  list_rows.reserve(rows.size());
+  for (CookieRow& row : rows) list_rows.push_back(ToListRow(std::move(row)));
+  list_->AddRows(std::move(list_rows));
+}
+
+std::optional<std::string> ReportListCookieView::SelectedRowText() const {
+  if (list_ == nullptr || !list_->IsCreated()) return std::nullopt;
+  return list_->SelectedText(0);
+}
+
+void TextFieldStatusLine::SetText(std::string_view text) {
+  if (field_ != nullptr && field_->IsCreated()) field_->SetText(text);
+}
+
+}  // namespace krumel
