@@ -1,0 +1,234 @@
+#include "platform/win32/win32_file_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/win32/scoped_handle.h"
+#include "platform/win32/wide_text.h"
+
+namespace krumel {
+namespace {
+
+FileStatus StatusOf(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileStatus::kNotFound
+                                                                        : FileStatus::kFailed;
+}
+
+FileStatus LastErrorStatus() {
+  return StatusOf(GetLastError());
+}
+
+bool SameIgnoringCase(wchar_t a, wchar_t b) {
+  return CompareStringOrdinal(&a, 1, &b, 1, TRUE) == CSTR_EQUAL;
+}
+
+// Ascending without regard to case; names that differ only in case keep a fixed order.
+bool ComesBefore(const std::wstring& a, const std::wstring& b) {
+  const int size_a = static_cast<int>(a.size());
+  const int size_b = static_cast<int>(b.size());
+  const int folded = CompareStringOrdinal(a.c_str(), size_a, b.c_str(), size_b, TRUE);
+  if (folded != CSTR_EQUAL) return folded == CSTR_LESS_THAN;
+  return CompareStringOrdinal(a.c_str(), size_a, b.c_str(), size_b, FALSE) == CSTR_LESS_THAN;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+  const auto separator = path.find_last_of(L"\\/");
+  if (separator == std::wstring::npos) return L".";
+  if (separator == 0) return path.substr(0, 1);
+  return path.substr(0, separator);
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+  constexpr std::size_t kChunk = 1 << 20;
+  while (!bytes.empty()) {
+    const DWORD wanted = static_cast<DWORD>(std::min(bytes.size(), kChunk));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), wanted, &written, nullptr) || written == 0) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+class Win32ByteReader final : public ByteReader {
+ public:
+  explicit Win32ByteReader(UniqueHandle file) : file_(std::move(file)) {}
+
+  std::optional<std::size_t> Read(std::span<char> buffer) override {
+    const DWORD wanted =
+        static_cast<DWORD>(std::min<std::size_t>(buffer.size(), std::numeric_limits<DWORD>::max()));
+    DWORD read = 0;
+    if (!ReadFile(file_.get(), buffer.data(), wanted, &read, nullptr)) return std::nullopt;
+    return read;
+  }
+
+ private:
+  UniqueHandle file_;
+};
+
+// The change notification is re-armed inside the call that reports it, before the caller reads
+// the folder again, so a change made during that reading is reported by the next call.
+class ChangeNotificationWatch final : public FolderWatch {
+ public:
+  explicit ChangeNotificationWatch(ChangeNotificationHandle handle) : handle_(std::move(handle)) {}
+
+  bool NamesMayHaveChanged() override {
+    if (!handle_) return true;
+    bool changed = std::exchange(first_call_, false);
+    switch (WaitForSingleObject(handle_.get(), 0)) {
+      case WAIT_TIMEOUT:
+        break;
+      case WAIT_OBJECT_0:
+        changed = true;
+        if (!FindNextChangeNotification(handle_.get())) handle_.Reset();
+        break;
+      default:
+        changed = true;
+        handle_.Reset();
+        break;
+    }
+    return changed;
+  }
+
+ private:
+  ChangeNotificationHandle handle_;
+  bool first_call_ = true;
+};
+
+}  // namespace
+
+bool NameMatchesPattern(std::wstring_view name, std::wstring_view pattern) {
+  // Greedy matching with one step back to the last "*": linear enough for file names.
+  std::size_t n = 0;
+  std::size_t p = 0;
+  std::size_t star = std::wstring_view::npos;
+  std::size_t resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == L'*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == L'?' || SameIgnoringCase(pattern[p], name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::wstring_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == L'*') ++p;
+  return p == pattern.size();
+}
+
+std::vector<std::string> Win32FileSystem::ListFiles(const std::string& folder,
+                                                    const std::string& pattern) {
+  std::vector<std::string> names;
+  // An empty folder would make the search start at the root of the current drive.
+  if (folder.empty()) return names;
+  const std::wstring wide_pattern = ToWide(pattern);
+  WIN32_FIND_DATAW found{};
+  FindHandle search(FindFirstFileExW(ToWide(JoinPath(folder, pattern)).c_str(), FindExInfoBasic,
+                                     &found, FindExSearchNameMatch, nullptr,
+                                     FIND_FIRST_EX_LARGE_FETCH));
+  if (!search) return names;
+  std::vector<std::wstring> wide_names;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    if (!NameMatchesPattern(found.cFileName, wide_pattern)) continue;
+    wide_names.emplace_back(found.cFileName);
+  } while (FindNextFileW(search.get(), &found));
+  std::sort(wide_names.begin(), wide_names.end(), ComesBefore);
+  names.reserve(wide_names.size());
+  for (const auto& name : wide_names) names.push_back(ToUtf8(name));
+  return names;
+}
+
+std::unique_ptr<FolderWatch> Win32FileSystem::WatchFolder(const std::string& folder) {
+  ChangeNotificationHandle handle;
+  if (!folder.empty()) {
+    handle.Reset(
+        FindFirstChangeNotificationW(ToWide(folder).c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME));
+  }
+  return std::make_unique<ChangeNotificationWatch>(std::move(handle));
+}
+
+std::optional<Timestamp> Win32FileSystem::LastWriteTime(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(ToWide(path).c_str(), GetFileExInfoStandard, &data)) {
+    return std::nullopt;
+  }
+  ULARGE_INTEGER ticks{};
+  ticks.LowPart = data.ftLastWriteTime.dwLowDateTime;
+  ticks.HighPart = data.ftLastWriteTime.dwHighDateTime;
+  return Timestamp{static_cast<std::int64_t>(ticks.QuadPart)};
+}
+
+FileStatus Win32FileSystem::OpenForReading(const std::string& path,
+                                           std::unique_ptr<ByteReader>& reader) {
+  reader.reset();
+  UniqueHandle file(CreateFileW(ToWide(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return LastErrorStatus();
+  reader = std::make_unique<Win32ByteReader>(std::move(file));
+  return FileStatus::kOk;
+}
+
+FileStatus Win32FileSystem::WriteWhole(const std::string& path, std::string_view bytes) {
+  const std::wstring target = ToWide(path);
+  // MoveFileEx would replace a write-protected file on some systems; a read-only target is
+  // meant to stay as it is.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    return FileStatus::kFailed;
+  }
+
+  // The temporary file lies in the target's folder so that the final move is a rename within
+  // one volume.
+  wchar_t temporary[MAX_PATH];
+  if (GetTempFileNameW(FolderOf(target).c_str(), L"krm", 0, temporary) == 0) {
+    return LastErrorStatus();
+  }
+  bool written = false;
+  {
+    UniqueHandle file(CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    written = file && WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
+  }
+  if (written &&
+      MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return FileStatus::kOk;
+  }
+  const DWORD error = GetLastError();
+  DeleteFileW(temporary);
+  return StatusOf(error);
+}
+
+FileStatus Win32FileSystem::CreateEmpty(const std::string& path) {
+  // OPEN_ALWAYS and truncating, rather than CREATE_ALWAYS, which refuses to overwrite a hidden
+  // or system file.
+  UniqueHandle file(CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return LastErrorStatus();
+  return SetEndOfFile(file.get()) ? FileStatus::kOk : FileStatus::kFailed;
+}
+
+FileStatus Win32FileSystem::Delete(const std::string& path) {
+  return DeleteFileW(ToWide(path).c_str()) ? FileStatus::kOk : LastErrorStatus();
+}
+
+FileStatus Win32FileSystem::Copy(const std::string& from, const std::string& to) {
+  return CopyFileW(ToWide(from).c_str(), ToWide(to).c_str(), FALSE) ? FileStatus::kOk
+                                                                    : LastErrorStatus();
+}
+
+bool Win32FileSystem::Exists(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(ToWide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace krumel
