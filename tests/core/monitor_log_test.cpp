@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "core/fakes.h"
@@ -198,6 +199,10 @@ struct DelLogCase {
   std::string setting;
   bool old_file;
   bool deleted;
+  friend std::ostream& operator<<(std::ostream& out, const DelLogCase& c) {
+    return out << "DelLog " << ::testing::PrintToString(c.setting)
+               << (c.old_file ? " with old log" : " without log");
+  }
 };
 
 class DelLogSetting : public LogTest, public ::testing::WithParamInterface<DelLogCase> {};
@@ -286,6 +291,9 @@ TEST_F(LogTest, DeleteCommandThatFailsKeepsFileAndBuffer) {
 struct LineEndCase {
   std::string file;
   std::string lines;  // as read into the buffer and the viewer
+  friend std::ostream& operator<<(std::ostream& out, const LineEndCase& c) {
+    return out << "file " << ::testing::PrintToString(c.file);
+  }
 };
 
 class HandEditedLog : public LogTest, public ::testing::WithParamInterface<LineEndCase> {};
