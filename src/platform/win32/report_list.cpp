@@ -1,0 +1,151 @@
+#include "platform/win32/report_list.h"
+
+#include <algorithm>
+
+#include "platform/win32/wide_text.h"
+#include "platform/win32/window.h"
+
+namespace krumel {
+
+bool ReportList::Create(Form& form, ReportListArgs args) {
+  if (!CreateIn(form, {.class_name = WC_LISTVIEWW,
+                       .style = WS_TABSTOP | WS_GROUP | LVS_REPORT | LVS_SINGLESEL |
+                                LVS_SHOWSELALWAYS | LVS_OWNERDATA,
+                       .ex_style = WS_EX_CLIENTEDGE,
+                       .rect = args.rect,
+                       .frame = args.frame,
+                       .font = args.font})) {
+    return false;
+  }
+  SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  columns_ = std::move(args.columns);
+  small_icons_ = std::move(args.small_icons);
+  on_double_click = std::move(args.on_double_click);
+  on_key_press = std::move(args.on_key_press);
+  rows_.clear();
+  for (std::size_t index = 0; index < columns_.size(); ++index) {
+    std::wstring header = ToWide(columns_[index].header);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = form.Scale(columns_[index].width);
+    column.pszText = header.data();
+    column.iSubItem = static_cast<int>(index);
+    SendMessageW(hwnd_, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
+  }
+  OnDpiChanged();  // makes the image list at the form's DPI
+  // A key that produces a character arrives as WM_CHAR, which LVN_KEYDOWN does not tell.
+  SetWindowSubclass(hwnd_, &ReportList::KeyWatch, 1, reinterpret_cast<DWORD_PTR>(this));
+  if (!args.tooltip.empty()) SetToolTip(args.tooltip);
+  return true;
+}
+
+void ReportList::OnDpiChanged() {
+  if (hwnd_ == nullptr || form_ == nullptr) return;
+  ApplyColumnWidths();
+  if (small_icons_.empty()) return;
+  const int size = form_->Scale(16);
+  UniqueImageList images(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK,
+                                          static_cast<int>(small_icons_.size()), 0));
+  for (const int icon_id : small_icons_) ImageList_AddIcon(images.get(), form_->Icon(icon_id, 16));
+  SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images.get()));
+  // The list does not destroy an image list it was given (no LVS_SHAREIMAGELISTS needed).
+  images_ = std::move(images);
+}
+
+void ReportList::ApplyColumnWidths() {
+  for (std::size_t index = 0; index < columns_.size(); ++index) {
+    SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, index, form_->Scale(columns_[index].width));
+  }
+}
+
+void ReportList::SyncItemCount() {
+  if (hwnd_ == nullptr) return;
+  SendMessageW(hwnd_, LVM_SETITEMCOUNT, rows_.size(), 0);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void ReportList::SetRows(std::vector<ListRow> rows) {
+  rows_ = std::move(rows);
+  SyncItemCount();
+}
+
+void ReportList::AddRows(std::vector<ListRow> rows) {
+  rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
+               std::make_move_iterator(rows.end()));
+  SyncItemCount();
+}
+
+void ReportList::RemoveAllRows() {
+  rows_.clear();
+  if (hwnd_ != nullptr) SendMessageW(hwnd_, LVM_DELETEALLITEMS, 0, 0);
+}
+
+std::optional<std::size_t> ReportList::SelectedIndex() const {
+  if (hwnd_ == nullptr) return std::nullopt;
+  const LRESULT index =
+      SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+  if (index < 0 || static_cast<std::size_t>(index) >= rows_.size()) return std::nullopt;
+  return static_cast<std::size_t>(index);
+}
+
+std::optional<std::string> ReportList::SelectedText(std::size_t column) const {
+  const std::optional<std::size_t> index = SelectedIndex();
+  if (!index) return std::nullopt;
+  const std::vector<std::string>& texts = rows_[*index].texts;
+  return column < texts.size() ? texts[column] : std::string();
+}
+
+void ReportList::Select(std::size_t index) {
+  if (hwnd_ == nullptr || index >= rows_.size()) return;
+  LVITEMW item{};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(hwnd_, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&item));
+  SendMessageW(hwnd_, LVM_ENSUREVISIBLE, index, FALSE);
+}
+
+LRESULT ReportList::OnNotify(const NMHDR& header) {
+  switch (header.code) {
+    case LVN_GETDISPINFOW: {
+      LVITEMW& item =
+          const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header)).item;
+      if (item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= rows_.size()) return 0;
+      const ListRow& row = rows_[static_cast<std::size_t>(item.iItem)];
+      if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0) {
+        const auto column = static_cast<std::size_t>(item.iSubItem);
+        const std::wstring text = column < row.texts.size() ? ToWide(row.texts[column]) : L"";
+        const std::size_t copied =
+            text.copy(item.pszText, static_cast<std::size_t>(item.cchTextMax) - 1);
+        item.pszText[copied] = L'\0';
+      }
+      if ((item.mask & LVIF_IMAGE) != 0 && item.iSubItem == 0) item.iImage = row.image - 1;
+      return 0;
+    }
+    case NM_DBLCLK:
+      if (on_double_click) on_double_click();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+LRESULT CALLBACK ReportList::KeyWatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                      UINT_PTR id, DWORD_PTR self) {
+  if (message == WM_CHAR) {
+    auto* list = reinterpret_cast<ReportList*>(self);
+    if (list->on_key_press) list->on_key_press(static_cast<wchar_t>(wparam));
+  } else if (message == WM_GETDLGCODE && lparam != 0) {
+    // Enter and Esc produce characters too; the dialog manager would take them for the form's
+    // default and cancel buttons, which a form with a key-press list does not have.
+    const auto* key = reinterpret_cast<const MSG*>(lparam);
+    if (key->message == WM_KEYDOWN && (key->wParam == VK_RETURN || key->wParam == VK_ESCAPE)) {
+      return DefSubclassProc(window, message, wparam, lparam) | DLGC_WANTMESSAGE;
+    }
+  } else if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, &ReportList::KeyWatch, id);
+  }
+  return DefSubclassProc(window, message, wparam, lparam);
+}
+
+}  // namespace krumel

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/control.h"
+#include "platform/win32/gdi_handles.h"
+
+namespace krumel {
+
+struct ListColumn {
+  std::string header{};
+  int width = 100;  // 96-DPI pixels
+};
+
+// One row: the number of its small icon (1 for the first icon of the list, 0 for none), then the
+// texts of its columns, left to right.
+struct ListRow {
+  int image = 0;
+  std::vector<std::string> texts{};
+
+  friend bool operator==(const ListRow&, const ListRow&) = default;
+};
+
+struct ReportListArgs {
+  Rect96 rect{};
+  const Frame* frame = nullptr;
+  std::vector<ListColumn> columns{};
+  std::vector<int> small_icons{};  // icon resources of the program file, shown at 16 × 16
+  FontSpec font{};
+  std::string tooltip{};  // for the whole list
+  std::function<void()> on_double_click{};
+  // A key press that produces a character, with that character.
+  std::function<void(wchar_t)> on_key_press{};
+};
+
+// A report-style list view with column headers and small icons. The rows live in this wrapper
+// and the list asks for what it shows (LVS_OWNERDATA), so filling it with any number of rows is
+// one message.
+class ReportList : public Control {
+ public:
+  bool Create(Form& form, ReportListArgs args);
+
+  // Replaces all rows.
+  void SetRows(std::vector<ListRow> rows);
+  void AddRows(std::vector<ListRow> rows);
+  void RemoveAllRows();
+  std::size_t RowCount() const { return rows_.size(); }
+  const ListRow& Row(std::size_t index) const { return rows_.at(index); }
+
+  std::optional<std::size_t> SelectedIndex() const;
+  // The text in `column` of the selected row; nothing when no row is selected.
+  std::optional<std::string> SelectedText(std::size_t column = 0) const;
+  void Select(std::size_t index);
+
+  std::function<void()> on_double_click;
+  std::function<void(wchar_t)> on_key_press;
+
+ private:
+  LRESULT OnNotify(const NMHDR& header) override;
+  void OnDpiChanged() override;
+  void ApplyColumnWidths();
+  void SyncItemCount();
+  static LRESULT CALLBACK KeyWatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                   UINT_PTR id, DWORD_PTR self);
+
+  std::vector<ListRow> rows_;
+  std::vector<ListColumn> columns_;
+  std::vector<int> small_icons_;
+  UniqueImageList images_;
+};
+
+}  // namespace krumel
