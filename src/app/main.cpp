@@ -1,3 +1,46 @@
 #include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+#include "app/first_run_dialog.h"
+#include "app/program.h"
+#include "platform/win32/process_start.h"
+#include "settings/win32/registry_store.h"
+
+namespace krumel {
+namespace {
+
+int RunProgram() {
+  RegistryStore store;
+
+  // The main window: its owner is created here, before the start-up dialog, and lives until
+  // the process ends. Until it is plugged in, "Weiter" leaves no window and the program ends.
+  std::function<void()> show_main_window = [] {};
+
+  frmFirstRun first_run({.store = store,
+                         .show_main_window = show_main_window,
+                         .open_terms = [] { OpenTextInNotepad(ProgramFolder() + "\\Lizenz.txt"); },
+                         .end_program = [] { EndProgram(); }});
+  first_run.Show();
+  return RunMessageLoop();
+}
+
+}  // namespace
+}  // namespace krumel
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES;
+  InitCommonControlsEx(&controls);
+  // The shell's link and mail handlers expect a single-threaded apartment.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  int exit_code = 0;
+  try {
+    exit_code = krumel::RunProgram();
+  } catch (...) {
+    exit_code = 1;
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
+  return exit_code;
+}
