@@ -37,16 +37,16 @@ void Selected::FillCookieList() {
     // be read still gets its row, so that it can be protected or deleted.
     if (read.status == FileStatus::kNotFound) continue;
 
-    CookieRow row;
-    row.name = name;
-    if (read.status == FileStatus::kOk) row.provider = ProviderOf(read.text);
-    if (const auto written = c_.files.LastWriteTime(path))
-      row.date = c_.dates.GeneralDate(*written);
     const bool is_protected = protected_list.Contains(name);
-    row.image = is_protected ? kImageProtected : kImageActive;
-    row.status = is_protected ? kStatusProtected : kStatusActive;
-    row.status_id = is_protected ? "1" : "0";
-    rows.push_back(std::move(row));
+    const auto written = c_.files.LastWriteTime(path);
+    rows.push_back(CookieRow{
+        .image = is_protected ? kImageProtected : kImageActive,
+        .name = name,
+        .provider = read.status == FileStatus::kOk ? ProviderOf(read.text) : std::string(),
+        .status = std::string(is_protected ? kStatusProtected : kStatusActive),
+        .status_id = std::string(is_protected ? kStatusIdProtected : kStatusIdActive),
+        .date = written ? c_.dates.GeneralDate(*written) : std::string(),
+    });
   }
   c_.ListView1.AddRows(std::move(rows));
 }

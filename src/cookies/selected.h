@@ -30,6 +30,8 @@ struct SelectedContext {
 
 inline constexpr std::string_view kStatusActive = "Aktiv";
 inline constexpr std::string_view kStatusProtected = "Gesichert";
+inline constexpr std::string_view kStatusIdActive = "0";
+inline constexpr std::string_view kStatusIdProtected = "1";
 inline constexpr std::string_view kCounterLabel = "Bisher gelöschte Cookie's:  ";
 inline constexpr std::string_view kInfoTitle = "Info's über ";
 
