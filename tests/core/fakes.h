@@ -55,7 +55,10 @@ class FakeClock final : public Clock {
 class FakeDates final : public DateFormatter {
  public:
   std::string GeneralDate(Timestamp when) const override {
-    return "T" + std::to_string(when.ticks);
+    // Built by appending: g++ 12 warns falsely (-Wrestrict) on "T" + std::to_string at -O2.
+    std::string text = "T";
+    text += std::to_string(when.ticks);
+    return text;
   }
 };
 
