@@ -4,6 +4,8 @@
 
 #include "app/first_run_dialog.h"
 #include "app/program.h"
+#include "app/single_instance.h"
+#include "app/system_main_window.h"
 #include "platform/win32/process_start.h"
 #include "settings/win32/registry_store.h"
 
@@ -11,11 +13,18 @@ namespace krumel {
 namespace {
 
 int RunProgram() {
+  // A second start only brings the running one forward; it touches no setting and no log.
+  SingleInstance instance;
+  if (!instance.IsFirst()) {
+    BringRunningInstanceToFront();
+    return 0;
+  }
   RegistryStore store;
 
   // The main window: its owner is created here, before the start-up dialog, and lives until
-  // the process ends. Until it is plugged in, "Weiter" leaves no window and the program ends.
-  std::function<void()> show_main_window = [] {};
+  // the process ends.
+  SystemMainWindow main_window(store);
+  std::function<void()> show_main_window = [&main_window] { main_window.Show(); };
 
   frmFirstRun first_run({.store = store,
                          .show_main_window = show_main_window,

@@ -27,34 +27,27 @@ MainWindowOwner::MainWindowOwner(ProgramServices services)
           .messages = messages_,
           .look_up_shell_folders = services_.look_up_shell_folders,
           .play_wave = services_.play_wave,
-          .show_options =
-              [this] {
-                if (show_options_) show_options_();
-              },
+          .show_options = [this] { form2_.Show(); },
           .show_log_viewer = [this] { form3_.Show(); },
-          .show_about =
-              [this] {
-                if (show_about_) show_about_();
-              },
-          .show_uninstall =
-              [this] {
-                if (show_uninstall_) show_uninstall_();
-              },
+          .show_about = [this] { about_.Show(); },
+          .show_uninstall = [this] { form4_.Show(); },
           .open_home_page = services_.open_home_page,
           .open_mail_link = services_.open_mail_link,
           .show_terms = services_.show_terms,
           .end_program = services_.end_program,
       }),
-      form3_(log_) {
+      form3_(log_),
+      form2_(OptionsServices{
+          .store = services_.store,
+          .state = state_,
+          .files = services_.files,
+          .set_alarm_marks = [this] { SetAlarmMarks(state_.Beep, form1_.AlarmMarks()); },
+      }),
+      form4_(UninstallServices{.store = services_.store,
+                               .files = services_.files,
+                               .state = state_,
+                               .end_program = services_.end_program}) {
   state_.ProgramFolder = services_.program_folder;
-}
-
-void MainWindowOwner::SetOtherWindows(std::function<void()> show_options,
-                                      std::function<void()> show_about,
-                                      std::function<void()> show_uninstall) {
-  show_options_ = std::move(show_options);
-  show_about_ = std::move(show_about);
-  show_uninstall_ = std::move(show_uninstall);
 }
 
 }  // namespace krumel

@@ -14,6 +14,9 @@
 #include "platform/timestamp.h"
 #include "platform/win32/message_box.h"
 #include "settings/program_state.h"
+#include "settings/win32/about_box.h"
+#include "settings/win32/options_dialog.h"
+#include "settings/win32/uninstall_dialog.h"
 #include "settings/settings_store.h"
 
 namespace krumel {
@@ -29,6 +32,7 @@ struct ProgramServices {
   std::string program_folder;
   std::function<void(ProgramState&)> look_up_shell_folders;
   std::function<void(const std::string&)> play_wave;
+  // Ends the process at once ("B&eenden", the uninstall).
   std::function<void()> end_program;
   std::function<void()> open_home_page;
   std::function<void()> open_mail_link;
@@ -36,7 +40,8 @@ struct ProgramServices {
 };
 
 // Holds the process-wide state and every unit the main window works with, for the life of the
-// process: the cookie store, the log, the new-cookie check, the main window and the log viewer.
+// process: the cookie store, the log, the new-cookie check, the main window and the windows its
+// commands open.
 class MainWindowOwner {
  public:
   explicit MainWindowOwner(ProgramServices services);
@@ -46,13 +51,12 @@ class MainWindowOwner {
   // Loads the main window on its first call, then shows it.
   void ShowMainWindow() { form1_.Show(); }
 
-  // The windows that other developers' dialogs are shown through; each is shown modeless.
-  void SetOtherWindows(std::function<void()> show_options, std::function<void()> show_about,
-                       std::function<void()> show_uninstall);
-
   ProgramState& State() { return state_; }
   Form1& MainWindow() { return form1_; }
   Form3& LogViewer() { return form3_; }
+  Form2& Options() { return form2_; }
+  Form4& Uninstall() { return form4_; }
+  frmAbout& About() { return about_; }
   Log& CookieLog() { return log_; }
 
  private:
@@ -65,11 +69,11 @@ class MainWindowOwner {
   Log log_;
   Selected selected_;
   NewCookieCheck check_;
-  std::function<void()> show_options_;
-  std::function<void()> show_about_;
-  std::function<void()> show_uninstall_;
   Form1 form1_;
   Form3 form3_;
+  Form2 form2_;
+  Form4 form4_;
+  frmAbout about_;
 };
 
 }  // namespace krumel

@@ -1,0 +1,31 @@
+#include "app/system_main_window.h"
+
+#include "app/program.h"
+#include "platform/win32/process_start.h"
+#include "platform/win32/sound.h"
+#include "settings/win32/shell_folders_win32.h"
+#include "settings/win32/web_links.h"
+
+namespace krumel {
+
+void SystemBeeper::SystemBeep() {
+  krumel::SystemBeep();
+}
+
+SystemMainWindow::SystemMainWindow(SettingsStore& store)
+    : owner_(ProgramServices{
+          .store = store,
+          .files = files_,
+          .clock = clock_,
+          .dates = dates_,
+          .beeper = beeper_,
+          .program_folder = ProgramFolder(),
+          .look_up_shell_folders = [](ProgramState& state) { LookUpShellFolders(state); },
+          .play_wave = [](const std::string& path) { PlayWaveAsync(path); },
+          .end_program = [] { EndProgram(); },
+          .open_home_page = [] { OpenHomePage(); },
+          .open_mail_link = [] { OpenMailLink(); },
+          .show_terms = [] { ShowTerms(); },
+      }) {}
+
+}  // namespace krumel
