@@ -1,0 +1,276 @@
+// Measures, in one run, what the cookie store costs against plain work on the same files:
+//   fill      a whole FillCookieList with 1,000 protected entries against listing and reading the
+//             same files with no protection look-up (goal: at most 1.5 times);
+//   idle      a monitor tick's RefreshIfChanged on an unchanged folder against a scanning Refresh
+//             (goal: under 1%);
+//   50 MB     ReadCookieText of a 50 MB one-line file and of a 50 MB binary file: time and peak
+//             memory growth, which must stay bounded by the longest line.
+// Prints one line per measure and exits with 1 when a goal is missed.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cookies/cookie_files.h"
+#include "cookies/cookie_text.h"
+#include "cookies/selected.h"
+#include "platform/portable/std_file_system.h"
+#include "settings/memory_store.h"
+
+namespace krumel {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kCookieFiles = 10'000;
+constexpr int kProtectedEntries = 1'000;
+constexpr std::size_t kBigFileBytes = 50u * 1024 * 1024;
+
+double Milliseconds(Clock::duration elapsed) {
+  return std::chrono::duration<double, std::milli>(elapsed).count();
+}
+
+double TimeMs(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  work();
+  return Milliseconds(Clock::now() - start);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Peak resident memory of this process in kB, from the kernel's high-water mark.
+long PeakKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// Lowers the high-water mark to the current use, so each measure starts from where it stands.
+bool ResetPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return clear.good();
+}
+
+const char* Verdict(bool met) {
+  return met ? "met" : "MISSED";
+}
+
+class RowKeeper final : public CookieListView {
+ public:
+  void RemoveAllRows() override { rows.clear(); }
+  void AddRows(std::vector<CookieRow> added) override {
+    rows.insert(rows.end(), std::make_move_iterator(added.begin()),
+                std::make_move_iterator(added.end()));
+  }
+  std::optional<std::string> SelectedRowText() const override { return std::nullopt; }
+  std::vector<CookieRow> rows;
+};
+
+class NoStatusLine final : public StatusLine {
+ public:
+  void SetText(std::string_view) override {}
+};
+
+class NoMessages final : public MessageBoxes {
+ public:
+  void Show(std::string_view, std::string_view, unsigned) override {}
+};
+
+class TickDates final : public DateFormatter {
+ public:
+  std::string GeneralDate(Timestamp when) const override { return std::to_string(when.ticks); }
+};
+
+std::string CookieName(int i) {
+  return "user@site" + std::to_string(i) + ".example[1].txt";
+}
+
+// A cookie file as the browser writes it: LF line ends, host and path on the third line.
+std::string CookieContent(int i) {
+  return "visitor_id\n" + std::to_string(1'000'000'007LL * i % 999'999'937) + "ab12cd34\nsite" +
+         std::to_string(i) + ".example/\n1536\n2147483648\n31111111\n2890263552\n30000000\n*\n";
+}
+
+bool MeasureFill(const fs::path& folder, StdFileSystem& disk) {
+  for (int i = 0; i < kCookieFiles; ++i) {
+    std::ofstream(folder / CookieName(i), std::ios::binary) << CookieContent(i);
+  }
+  MemoryStore store;
+  store.SaveSetting(kSectionCookies, "Items", std::to_string(kProtectedEntries));
+  for (int n = 1; n <= kProtectedEntries; ++n) {
+    store.SaveSetting(kSectionCookies, "CName" + std::to_string(n), CookieName(n * 7));
+  }
+
+  ProgramState state;
+  state.CookiePath = folder.string();
+  TickDates dates;
+  CookieFiles listing(disk);
+  RowKeeper rows;
+  NoStatusLine status;
+  NoMessages messages;
+  Selected selected(SelectedContext{state, store, disk, dates, listing, rows, status, messages});
+  selected.InitCookieFiles();
+
+  RowKeeper plain_rows;
+  const auto plain = [&] {
+    plain_rows.RemoveAllRows();
+    const std::vector<std::string> names = disk.ListFiles(state.CookiePath, "*.txt");
+    std::vector<CookieRow> built;
+    built.reserve(names.size());
+    for (const std::string& name : names) {
+      const std::string path = JoinPath(state.CookiePath, name);
+      const CookieFileText read = ReadCookieFile(disk, path);
+      const auto written = disk.LastWriteTime(path);
+      built.push_back(CookieRow{.image = kImageActive,
+                                .name = name,
+                                .provider = ProviderOf(read.text),
+                                .status = std::string(kStatusActive),
+                                .status_id = std::string(kStatusIdActive),
+                                .date = written ? dates.GeneralDate(*written) : std::string()});
+    }
+    plain_rows.AddRows(std::move(built));
+  };
+
+  // One unmeasured round of each warms the file cache; then the two alternate.
+  selected.RebuildCookieList();
+  plain();
+  std::vector<double> fill_ms;
+  std::vector<double> plain_ms;
+  for (int round = 0; round < 7; ++round) {
+    fill_ms.push_back(TimeMs([&] { selected.RebuildCookieList(); }));
+    plain_ms.push_back(TimeMs(plain));
+  }
+  std::size_t protected_rows = 0;
+  for (const CookieRow& row : rows.rows) protected_rows += row.image == kImageProtected;
+
+  const double ratio = Median(fill_ms) / Median(plain_ms);
+  const bool met = ratio <= 1.5 && rows.rows.size() == plain_rows.rows.size() &&
+                   protected_rows == static_cast<std::size_t>(kProtectedEntries);
+  std::printf(
+      "fill: FillCookieList of %zu files (%zu protected, %d entries) %.1f ms, listing and reading "
+      "them without look-up %.1f ms, ratio %.2f (goal <= 1.5): %s\n",
+      rows.rows.size(), protected_rows, kProtectedEntries, Median(fill_ms), Median(plain_ms), ratio,
+      Verdict(met));
+  return met;
+}
+
+bool MeasureIdleTick(const fs::path& folder, StdFileSystem& disk) {
+  CookieFiles listing(disk);
+  listing.SetPattern("*.txt");
+  listing.SetPath(folder.string());
+  const std::size_t listed = listing.Count();
+
+  constexpr int kTicks = 2'000;
+  constexpr int kScans = 15;
+  const double idle_ms = TimeMs([&] {
+                           for (int tick = 0; tick < kTicks; ++tick) listing.RefreshIfChanged();
+                         }) /
+                         kTicks;
+  const double scan_ms = TimeMs([&] {
+                           for (int scan = 0; scan < kScans; ++scan) listing.Refresh();
+                         }) /
+                         kScans;
+  const double ratio = idle_ms / scan_ms;
+  const bool met = ratio < 0.01 && listing.Count() == listed;
+  std::printf(
+      "idle: RefreshIfChanged on the unchanged folder of %zu files %.4f ms, a scanning Refresh "
+      "%.2f ms, ratio %.3f%% (goal < 1%%): %s\n",
+      listed, idle_ms, scan_ms, ratio * 100, Verdict(met));
+  return met;
+}
+
+// Writes the file in pieces, so that making it costs the benchmark no memory of its size. Gives
+// the length of its longest line by the program's rule (a line ends at CR).
+std::size_t WriteBigFile(const fs::path& path, const std::function<char(std::size_t)>& byte_at) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::string piece(1024 * 1024, '\0');
+  std::size_t longest = 0;
+  std::size_t current = 0;
+  for (std::size_t written = 0; written < kBigFileBytes; written += piece.size()) {
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+      piece[i] = byte_at(written + i);
+      current = piece[i] == '\r' ? 0 : current + 1;
+      longest = std::max(longest, current);
+    }
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  }
+  return longest;
+}
+
+bool MeasureBigRead(const char* what, const fs::path& path, std::size_t longest_line,
+                    StdFileSystem& disk) {
+  const bool reset = ResetPeak();
+  const long before_kb = PeakKilobytes();
+  std::size_t text_bytes = 0;
+  const double ms = TimeMs([&] {
+    const auto text = ReadCookieText(disk, path.string());
+    text_bytes = text ? text->size() : 0;
+  });
+  const double growth_mb = static_cast<double>(PeakKilobytes() - before_kb) / 1024;
+  const double longest_mb = static_cast<double>(longest_line) / (1024 * 1024);
+  // The last line must be held, once as read and once as UTF-8; the rest is slack for buffers
+  // and the allocator.
+  const double bound_mb = 3 * longest_mb + 8;
+  const bool met = before_kb >= 0 && growth_mb <= bound_mb;
+  std::printf(
+      "%s: ReadCookieText of %.0f MB %.0f ms, peak memory growth %.1f MB%s, longest line %.3f MB, "
+      "text %.3f MB (goal: growth <= 3 x longest line + 8 MB = %.1f MB): %s\n",
+      what, static_cast<double>(kBigFileBytes) / (1024 * 1024), ms, growth_mb,
+      reset ? "" : " (high-water mark not reset: growth over the whole run)", longest_mb,
+      static_cast<double>(text_bytes) / (1024 * 1024), bound_mb, Verdict(met));
+  return met;
+}
+
+int Run() {
+#if defined(__SANITIZE_ADDRESS__)
+  std::printf("note: built with AddressSanitizer; times and memory are not representative\n");
+#endif
+  std::random_device random;
+  const fs::path root = fs::temp_directory_path() / ("krumel-bench-" + std::to_string(random()));
+  fs::create_directories(root / "cookies");
+  StdFileSystem disk;
+  bool all_met = true;
+
+  // The big files come first, while the process is still small.
+  std::mt19937 bytes(12345);
+  const fs::path binary = root / "binary.txt";
+  const std::size_t binary_longest =
+      WriteBigFile(binary, [&](std::size_t) { return static_cast<char>(bytes() & 0xFF); });
+  all_met &= MeasureBigRead("50 MB binary", binary, binary_longest, disk);
+  fs::remove(binary);
+
+  const std::string pattern = "name=value; host.example/path\n";
+  const fs::path one_line = root / "one-line.txt";
+  const std::size_t one_line_longest =
+      WriteBigFile(one_line, [&](std::size_t i) { return pattern[i % pattern.size()]; });
+  all_met &= MeasureBigRead("50 MB one line", one_line, one_line_longest, disk);
+  fs::remove(one_line);
+
+  all_met &= MeasureFill(root / "cookies", disk);
+  all_met &= MeasureIdleTick(root / "cookies", disk);
+
+  fs::remove_all(root);
+  return all_met ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace krumel
+
+int main() {
+  return krumel::Run();
+}
