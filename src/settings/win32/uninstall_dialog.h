@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+
+#include "app/program.h"
+#include "platform/file_system.h"
+#include "platform/win32/controls.h"
+#include "platform/win32/process_start.h"
+#include "platform/win32/window.h"
+#include "settings/program_state.h"
+#include "settings/settings_store.h"
+
+namespace krumel {
+
+// What the uninstall dialog needs from the rest of the program. The hand-over to the control
+// panel and the end of the process are the program's own unless a caller replaces them.
+struct UninstallServices {
+  SettingsStore& store;
+  FileSystem& files;
+  const ProgramState& state;  // `StartupPath`
+  std::function<void()> start_control_panel = [] { StartSoftwareControlPanel(); };
+  std::function<void()> end_program = [] { EndProgram(); };
+};
+
+// Asks before the program removes its shortcut and settings and hands over to the system's
+// software control panel.
+class Form4 final : public Form {
+ public:
+  explicit Form4(UninstallServices services);
+
+  Label Label1;
+  PushButton Command1;
+  PushButton Command2;
+
+ private:
+  void Form_Load() override;
+  void Command1_Click();
+  void Command2_Click();
+
+  UninstallServices services_;
+};
+
+}  // namespace krumel
