@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "form_layout_checks.h"
+#include "main_window_fixture.h"
+#include "platform/win32/win32_file_system.h"
+#include "settings/first_run_defaults.h"
+#include "settings/win32/registry_store.h"
+#include "settings/win32/uninstall_dialog.h"
+#include "win32/scratch_folder.h"
+
+namespace krumel::testing {
+namespace {
+
+bool ApplicationKeyExists() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Krumel", 0, KEY_QUERY_VALUE, &key) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  RegCloseKey(key);
+  return true;
+}
+
+bool FileExists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+class UninstallDialogTest : public ::testing::Test {
+ protected:
+  UninstallDialogTest() {
+    store.DeleteApplication();
+    WriteFirstRunDefaults(store);
+    store.SaveSetting(kSectionStartup, "StartUp", "1");
+    store.SaveSetting(kSectionCookies, "CName1", "user@example.txt");
+    state.StartupPath = startup.Path();
+  }
+  ~UninstallDialogTest() override {
+    dialog.reset();
+    store.DeleteApplication();
+  }
+
+  void Open() {
+    dialog = std::make_unique<Form4>(UninstallServices{
+        .store = store,
+        .files = files,
+        .state = state,
+        .start_control_panel = [this] { steps.push_back("control panel"); },
+        .end_program = [this] { steps.push_back("end"); },
+    });
+    dialog->Show();
+  }
+
+  void Click(const Control& button) { SendMessageW(button.hwnd(), BM_CLICK, 0, 0); }
+
+  std::wstring Shortcut() const { return startup.WidePath(L"Krumel's.lnk"); }
+
+  RegistryStore store;
+  Win32FileSystem files;
+  ProgramState state;
+  ScratchFolder startup;
+  std::vector<std::string> steps;
+  std::unique_ptr<Form4> dialog;
+};
+
+TEST_F(UninstallDialogTest, WindowControlsTextsAndPositions) {
+  Open();
+  const HWND window = dialog->hwnd();
+  EXPECT_EQ(WindowText(window), "Vazudor de-installieren?");
+  const LONG style = GetWindowLongW(window, GWL_STYLE);
+  EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
+  EXPECT_NE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME, 0);
+  ExpectClientSize(*dialog, 307, 85);
+  ExpectCentredOnWorkArea(*dialog);
+
+  EXPECT_NE(GetWindowLongW(dialog->Label1.hwnd(), GWL_STYLE) & SS_CENTER, 0);
+  const Placed expected[] = {
+      {dialog->Label1, "Sie sind dabei Krumel's zu de-installieren.", 16, 8, 281, 25},
+      {dialog->Command1, "Abbrechen", 8, 48, 137, 25},
+      {dialog->Command2, "Weiter", 160, 48, 137, 25},
+  };
+  for (const Placed& placed : expected) ExpectPlaced(*dialog, placed);
+}
+
+struct ContinueCase {
+  const char* name;
+  bool shortcut_present;
+  bool startup_known;
+  bool settings_deleted;
+};
+
+class UninstallContinue : public UninstallDialogTest,
+                          public ::testing::WithParamInterface<ContinueCase> {};
+
+TEST_P(UninstallContinue, RemovesWhatItMayThenHandsOverAndEnds) {
+  const ContinueCase& c = GetParam();
+  if (c.shortcut_present) {
+    ASSERT_TRUE(PutFile(Shortcut(), "shortcut bytes"));
+  }
+  if (!c.startup_known) state.StartupPath.clear();
+  MessageBoxCloser messages;
+  Open();
+
+  Click(dialog->Command2);
+
+  // Without a known start-up folder the shortcut is not even tried.
+  EXPECT_EQ(FileExists(Shortcut()), c.shortcut_present && !c.startup_known);
+  EXPECT_EQ(ApplicationKeyExists(), !c.settings_deleted);
+  if (!c.settings_deleted) {
+    EXPECT_EQ(store.GetSetting(kSectionStartup, "first"), "1");
+    EXPECT_EQ(store.GetSetting(kSectionCookies, "CName1"), "user@example.txt");
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"control panel", "end"}));
+  EXPECT_TRUE(messages.Seen().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shortcut, UninstallContinue,
+                         ::testing::Values(ContinueCase{"Present", true, true, true},
+                                           ContinueCase{"Missing", false, true, true},
+                                           ContinueCase{"NoStartupFolder", true, false, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(UninstallDialogTest, ContinueKeepsTheSettingsWhenTheShortcutCannotBeDeleted) {
+  ASSERT_TRUE(PutFile(Shortcut(), "shortcut bytes"));
+  ASSERT_TRUE(SetFileAttributesW(Shortcut().c_str(), FILE_ATTRIBUTE_READONLY));
+  Open();
+
+  Click(dialog->Command2);
+
+  EXPECT_TRUE(FileExists(Shortcut()));
+  EXPECT_TRUE(ApplicationKeyExists());
+  EXPECT_EQ(steps, (std::vector<std::string>{"control panel", "end"}));
+}
+
+TEST_F(UninstallDialogTest, CancelChangesNothing) {
+  ASSERT_TRUE(PutFile(Shortcut(), "shortcut bytes"));
+  Open();
+
+  Click(dialog->Command1);
+
+  EXPECT_FALSE(dialog->IsLoaded());
+  EXPECT_TRUE(FileExists(Shortcut()));
+  EXPECT_EQ(store.GetSetting(kSectionStartup, "first"), "1");
+  EXPECT_EQ(store.GetSetting(kSectionStartup, "StartUp"), "1");
+  EXPECT_TRUE(steps.empty());
+}
+
+}  // namespace
+}  // namespace krumel::testing
