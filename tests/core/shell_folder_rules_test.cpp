@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstddef>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,10 @@ struct RuleCase {
   std::vector<std::byte> data;
   std::optional<std::u16string> text;
 };
+
+void PrintTo(const RuleCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class RegistryStringTextTest : public ::testing::TestWithParam<RuleCase> {};
 
@@ -67,7 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"number not read", kNumber, std::vector<std::byte>(4, std::byte{0x31}),
                  std::nullopt},
         RuleCase{"binary not read", kBinary, Utf16Bytes(u"C:\\B\0"s), std::nullopt},
-        RuleCase{"multi-string not read", kMultiString, Utf16Bytes(u"C:\\M\0\0"s), std::nullopt}));
+        RuleCase{"multi-string not read", kMultiString, Utf16Bytes(u"C:\\M\0\0"s), std::nullopt}),
+    [](const ::testing::TestParamInfo<RuleCase>& param_info) {
+      std::string name = param_info.param.what;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
 
 }  // namespace
 }  // namespace krumel
