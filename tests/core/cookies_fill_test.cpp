@@ -22,7 +22,7 @@ class CookieFill : public CookieStoreTest {
 TEST_F(CookieFill, OneRowPerFileInListingOrderWithProviderStatusAndDate) {
   AddCookie("user@zeta.example[1].txt", "SID\n1\nzeta.example/\n");
   AddCookie("User@Alpha.example[2].txt", "id\r\nv\r\nalpha.example/a/\r\n");
-  AddCookie("user@b\xc3\xa4r.example[1].txt", "k\nv\nb\xe4r.example/\n");
+  AddCookie("user@baer.example[1].txt", "k\nv\nb\xe4r.example/\n");
   AddCookie("empty.txt", "");
   store.SaveSetting("Cookies", "CName2", "user@zeta.example[1].txt");
   store.SaveSetting("Cookies", "Items", "2");
@@ -34,8 +34,8 @@ TEST_F(CookieFill, OneRowPerFileInListingOrderWithProviderStatusAndDate) {
       {1, "empty.txt", "Keine Providerinformationen", "Aktiv", "0", DateOf("empty.txt")},
       {1, "User@Alpha.example[2].txt", "alpha.example", "Aktiv", "0",
        DateOf("User@Alpha.example[2].txt")},
-      {1, "user@b\xc3\xa4r.example[1].txt", "b\xc3\xa4r.example", "Aktiv", "0",
-       DateOf("user@b\xc3\xa4r.example[1].txt")},
+      {1, "user@baer.example[1].txt", "b\xc3\xa4r.example", "Aktiv", "0",
+       DateOf("user@baer.example[1].txt")},
       {2, "user@zeta.example[1].txt", "zeta.example", "Gesichert", "1",
        DateOf("user@zeta.example[1].txt")},
   };

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,16 @@
 #include "platform/portable/std_file_system.h"
 #include "settings/memory_store.h"
 #include "settings/program_state.h"
+
+namespace krumel {
+
+// Shows a row readably when a comparison of rows fails.
+inline void PrintTo(const CookieRow& row, std::ostream* out) {
+  *out << "{" << row.image << ", \"" << row.name << "\", \"" << row.provider << "\", \""
+       << row.status << "\", \"" << row.status_id << "\", \"" << row.date << "\"}";
+}
+
+}  // namespace krumel
 
 namespace krumel::testing {
 
