@@ -9,7 +9,7 @@
 namespace krumel {
 
 // The program's home page, shown on the about box and opened by the help menu's web entries.
-inline constexpr std::string_view kHomePage = "http://www.example.org/krumel/";
+inline constexpr std::string_view kHomePage = "http://example.org/krumel/";
 // Where users write to; shown on the about box.
 inline constexpr std::string_view kContactAddress = "krumel@example.org";
 

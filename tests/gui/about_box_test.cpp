@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "form_layout_checks.h"
-#include "main_window_fixture.h"
+#include "dialog_test_support.h"
 #include "platform/win32/process_start.h"
 #include "platform/win32/registry_key.h"
 #include "platform/win32/wide_text.h"
@@ -17,7 +16,7 @@
 #include "settings/win32/about_box.h"
 #include "win32/scratch_folder.h"
 
-namespace krumel::testing {
+namespace krumel::dialog_tests {
 namespace {
 
 // One value below HKEY_LOCAL_MACHINE that a test sets or removes; put back as it was at the end.
@@ -118,7 +117,7 @@ class AboutBoxTest : public ::testing::Test {
 
   MachineValue msinfo_path{L"SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", L"PATH"};
   MachineValue tools_location{L"SOFTWARE\\Microsoft\\Shared Tools Location", L"MSINFO"};
-  ScratchFolder tools;
+  testing::ScratchFolder tools;
   std::vector<std::string> navigated;
   std::vector<std::string> attempts;
   std::unique_ptr<frmAbout> box;
@@ -127,7 +126,7 @@ class AboutBoxTest : public ::testing::Test {
 TEST_F(AboutBoxTest, WindowControlsTextsAndPositions) {
   Open();
   const HWND window = box->hwnd();
-  EXPECT_EQ(WindowText(window), "About Krumel's");
+  EXPECT_EQ(TextOf(window), "About Krumel's");
   EXPECT_EQ(GetWindowLongW(window, GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME),
             0);
   const LONG ex_style = GetWindowLongW(window, GWL_EXSTYLE);
@@ -144,7 +143,7 @@ TEST_F(AboutBoxTest, WindowControlsTextsAndPositions) {
       {box->Frame1, "Krumel's  Ver. 1.1.0", 16, 56, 393, 97},
       {box->lblDescription, "", 24, 80, 371, 62},
       {box->Label5, "Krumel's  für Win9x, Me, NT4, 2000 and XP", 16, 160, 281, 17},
-      {box->lblDisclaimer, WindowText(box->lblDisclaimer.hwnd()), 16, 176, 250, 23},
+      {box->lblDisclaimer, TextOf(box->lblDisclaimer.hwnd()), 16, 176, 250, 23},
       {box->lblLicenseTo, "", 16, 192, 305, 17},
       {box->Label4, "E-mail an Autor:", 16, 224, 89, 17},
       {box->Label2, std::string(kContactAddress), 96, 224, 129, 17},
@@ -154,7 +153,7 @@ TEST_F(AboutBoxTest, WindowControlsTextsAndPositions) {
       {box->cmdSysInfo, "&System Info...", 328, 248, 83, 23},
   };
   for (const Placed& placed : expected) ExpectPlaced(*box, placed);
-  EXPECT_NE(WindowText(box->lblDisclaimer.hwnd()), "");
+  EXPECT_NE(TextOf(box->lblDisclaimer.hwnd()), "");
   EXPECT_NE(SendMessageW(box->picIcon.hwnd(), STM_GETICON, 0, 0), 0);
 
   const LOGFONTW title = FontOf(box->lblTitle);
@@ -172,8 +171,8 @@ TEST_F(AboutBoxTest, LinksOpenTheAddressesTheyShowWithAHandCursor) {
     SendMessageW(link->hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
   }
   EXPECT_EQ(navigated, (std::vector<std::string>{std::string(kHomePage), MailLink()}));
-  EXPECT_EQ(navigated.front(), WindowText(box->Label7.hwnd()));
-  EXPECT_EQ(MailLink(), "mailto:" + WindowText(box->Label2.hwnd()) + "?subject=Frage zu Krumel's");
+  EXPECT_EQ(navigated.front(), TextOf(box->Label7.hwnd()));
+  EXPECT_EQ(MailLink(), "mailto:" + TextOf(box->Label2.hwnd()) + "?subject=Frage zu Krumel's");
 
   const HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
   for (const Label* link : {&box->Label7, &box->Label2}) {
@@ -234,9 +233,9 @@ TEST_P(AboutSysInfo, StartsTheNamedToolOrSaysItIsUnavailable) {
     ASSERT_TRUE(tools_location.PutText(tools.Wide()));
   }
   if (c.tool_in_location) {
-    ASSERT_TRUE(PutFile(tools.WidePath(L"MSINFO32.EXE"), "MZ"));
+    ASSERT_TRUE(testing::PutFile(tools.WidePath(L"MSINFO32.EXE"), "MZ"));
   }
-  MessageBoxCloser messages;
+  MessageBoxWatcher messages;
   Open(c.real_start);
 
   SendMessageW(box->cmdSysInfo.hwnd(), BM_CLICK, 0, 0);
@@ -245,12 +244,14 @@ TEST_P(AboutSysInfo, StartsTheNamedToolOrSaysItIsUnavailable) {
   for (const std::wstring& name : c.attempts)
     expected_attempts.push_back(ToUtf8(tools.WidePath(name)));
   EXPECT_EQ(attempts, expected_attempts);
+  const std::vector<SeenMessage> seen = messages.Seen();
   if (c.message) {
-    ASSERT_EQ(messages.Seen().size(), 1u);
-    EXPECT_EQ(messages.Seen()[0].title, "Krumel's");
-    EXPECT_EQ(messages.Seen()[0].text, "System Information Is Unavailable At This Time");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Krumel's");
+    EXPECT_EQ(seen[0].text, "System Information Is Unavailable At This Time");
+    EXPECT_FALSE(seen[0].has_cancel);
   } else {
-    EXPECT_TRUE(messages.Seen().empty());
+    EXPECT_TRUE(seen.empty());
   }
   EXPECT_TRUE(box->IsLoaded());
   EXPECT_TRUE(box->IsVisible());
@@ -279,4 +280,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
-}  // namespace krumel::testing
+}  // namespace krumel::dialog_tests

@@ -9,7 +9,7 @@
 #include "settings/win32/about_box.h"
 #include "win32/registry_scratch_key.h"
 
-namespace krumel::testing {
+namespace krumel::dialog_tests {
 namespace {
 
 struct KeyValueCase {
@@ -29,7 +29,7 @@ class KeyValue : public ::testing::TestWithParam<KeyValueCase> {};
 
 TEST_P(KeyValue, ReadsOneValueWithinTheBuffer) {
   const KeyValueCase& c = GetParam();
-  RegistryScratchKey scratch;
+  testing::RegistryScratchKey scratch;
   ASSERT_TRUE(
       scratch.Put(L"Tools", L"Value", c.type, c.data.data(), static_cast<DWORD>(c.data.size())));
   std::string result = "before";
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(KeyValue, MissingKeyAndMissingValueClearTheResult) {
-  RegistryScratchKey scratch;
+  testing::RegistryScratchKey scratch;
   const std::wstring data = L"x";
   ASSERT_TRUE(scratch.Put(L"Tools", L"Other", REG_SZ, data.c_str(), 4));
   const std::string tools = ToUtf8(scratch.Path() + L"\\Tools");
@@ -83,4 +83,4 @@ TEST(KeyValue, MissingKeyAndMissingValueClearTheResult) {
 }
 
 }  // namespace
-}  // namespace krumel::testing
+}  // namespace krumel::dialog_tests

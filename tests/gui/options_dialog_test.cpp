@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "form_layout_checks.h"
-#include "main_window_fixture.h"
+#include "dialog_test_support.h"
 #include "platform/win32/registry_key.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_file_system.h"
@@ -18,7 +17,7 @@
 #include "settings/win32/registry_store.h"
 #include "win32/scratch_folder.h"
 
-namespace krumel::testing {
+namespace krumel::dialog_tests {
 namespace {
 
 // The stored text of a "Startup" value, or nothing when the value does not exist at all.
@@ -35,18 +34,6 @@ std::optional<std::string> StoredValue(const std::wstring& name) {
     return std::nullopt;
   }
   return ToUtf8(text);
-}
-
-bool IsChecked(const Control& control) {
-  return SendMessageW(control.hwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-void Click(const Control& control) {
-  SendMessageW(control.hwnd(), BM_CLICK, 0, 0);
-}
-
-bool FileExists(const std::wstring& path) {
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 class OptionsDialogTest : public ::testing::Test {
@@ -79,8 +66,8 @@ class OptionsDialogTest : public ::testing::Test {
   RegistryStore store;
   Win32FileSystem files;
   ProgramState state;
-  ScratchFolder startup;
-  ScratchFolder programs;
+  testing::ScratchFolder startup;
+  testing::ScratchFolder programs;
   std::vector<std::string> alarm_marks;  // `Beep` each time the marks were set
   std::unique_ptr<Form2> dialog;
 };
@@ -88,7 +75,7 @@ class OptionsDialogTest : public ::testing::Test {
 TEST_F(OptionsDialogTest, WindowControlsTextsAndPositions) {
   Open();
   const HWND window = dialog->hwnd();
-  EXPECT_EQ(WindowText(window), "Krumel's Optionen");
+  EXPECT_EQ(TextOf(window), "Krumel's Optionen");
   const LONG style = GetWindowLongW(window, GWL_STYLE);
   EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0);
   ExpectClientSize(*dialog, 570, 159);
@@ -265,21 +252,21 @@ TEST_F(OptionsDialogTest, EveryClickIsStoredAtOnce) {
 }
 
 TEST_F(OptionsDialogTest, SaveWithAutostartCopiesTheShortcutOverAnOldOne) {
-  ASSERT_TRUE(PutFile(Source(), "shortcut bytes"));
-  ASSERT_TRUE(PutFile(Target(), "an older shortcut, longer than the new one"));
-  MessageBoxCloser messages;
+  ASSERT_TRUE(testing::PutFile(Source(), "shortcut bytes"));
+  ASSERT_TRUE(testing::PutFile(Target(), "an older shortcut, longer than the new one"));
+  MessageBoxWatcher messages;
   Open();
   Click(dialog->Check1);
   Click(dialog->Command1);
 
   EXPECT_FALSE(dialog->IsLoaded());
-  EXPECT_EQ(FileContent(Target()), "shortcut bytes");
-  EXPECT_EQ(FileContent(Source()), "shortcut bytes");
+  EXPECT_EQ(testing::FileContent(Target()), "shortcut bytes");
+  EXPECT_EQ(testing::FileContent(Source()), "shortcut bytes");
   EXPECT_TRUE(messages.Seen().empty());
 }
 
 TEST_F(OptionsDialogTest, SaveWithAutostartButNoSourceClosesQuietly) {
-  MessageBoxCloser messages;
+  MessageBoxWatcher messages;
   Open();
   Click(dialog->Check1);
   Click(dialog->Command1);
@@ -294,8 +281,8 @@ TEST_F(OptionsDialogTest, SaveWithAutostartButNoSourceClosesQuietly) {
 
 TEST_F(OptionsDialogTest, SaveWithoutAutostartDeletesTheShortcut) {
   store.SaveSetting(kSectionStartup, "StartUp", "1");
-  ASSERT_TRUE(PutFile(Target(), "shortcut bytes"));
-  MessageBoxCloser messages;
+  ASSERT_TRUE(testing::PutFile(Target(), "shortcut bytes"));
+  MessageBoxWatcher messages;
   Open();
   ASSERT_TRUE(IsChecked(dialog->Check1));
   Click(dialog->Check1);
@@ -315,10 +302,10 @@ TEST_F(OptionsDialogTest, SaveWithoutAutostartDeletesTheShortcut) {
 // An unknown folder must not turn into "\Krumel's.lnk" at the root of the current drive or a
 // name in the current folder.
 TEST_F(OptionsDialogTest, SaveWithAnUnknownFolderTouchesNoFile) {
-  ASSERT_TRUE(PutFile(Source(), "shortcut bytes"));
+  ASSERT_TRUE(testing::PutFile(Source(), "shortcut bytes"));
   const std::wstring root_shortcut = L"\\Krumel's.lnk";
   ASSERT_FALSE(FileExists(root_shortcut));
-  MessageBoxCloser messages;
+  MessageBoxWatcher messages;
 
   state.StartupPath.clear();
   Open();
@@ -339,4 +326,4 @@ TEST_F(OptionsDialogTest, SaveWithAnUnknownFolderTouchesNoFile) {
 }
 
 }  // namespace
-}  // namespace krumel::testing
+}  // namespace krumel::dialog_tests

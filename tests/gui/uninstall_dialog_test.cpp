@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "form_layout_checks.h"
-#include "main_window_fixture.h"
+#include "dialog_test_support.h"
 #include "platform/win32/win32_file_system.h"
 #include "settings/first_run_defaults.h"
 #include "settings/win32/registry_store.h"
 #include "settings/win32/uninstall_dialog.h"
 #include "win32/scratch_folder.h"
 
-namespace krumel::testing {
+namespace krumel::dialog_tests {
 namespace {
 
 bool ApplicationKeyExists() {
@@ -25,10 +24,6 @@ bool ApplicationKeyExists() {
   }
   RegCloseKey(key);
   return true;
-}
-
-bool FileExists(const std::wstring& path) {
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 class UninstallDialogTest : public ::testing::Test {
@@ -56,14 +51,12 @@ class UninstallDialogTest : public ::testing::Test {
     dialog->Show();
   }
 
-  void Click(const Control& button) { SendMessageW(button.hwnd(), BM_CLICK, 0, 0); }
-
   std::wstring Shortcut() const { return startup.WidePath(L"Krumel's.lnk"); }
 
   RegistryStore store;
   Win32FileSystem files;
   ProgramState state;
-  ScratchFolder startup;
+  testing::ScratchFolder startup;
   std::vector<std::string> steps;
   std::unique_ptr<Form4> dialog;
 };
@@ -71,7 +64,7 @@ class UninstallDialogTest : public ::testing::Test {
 TEST_F(UninstallDialogTest, WindowControlsTextsAndPositions) {
   Open();
   const HWND window = dialog->hwnd();
-  EXPECT_EQ(WindowText(window), "Vazudor de-installieren?");
+  EXPECT_EQ(TextOf(window), "Vazudor de-installieren?");
   const LONG style = GetWindowLongW(window, GWL_STYLE);
   EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
   EXPECT_NE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME, 0);
@@ -100,10 +93,10 @@ class UninstallContinue : public UninstallDialogTest,
 TEST_P(UninstallContinue, RemovesWhatItMayThenHandsOverAndEnds) {
   const ContinueCase& c = GetParam();
   if (c.shortcut_present) {
-    ASSERT_TRUE(PutFile(Shortcut(), "shortcut bytes"));
+    ASSERT_TRUE(testing::PutFile(Shortcut(), "shortcut bytes"));
   }
   if (!c.startup_known) state.StartupPath.clear();
-  MessageBoxCloser messages;
+  MessageBoxWatcher messages;
   Open();
 
   Click(dialog->Command2);
@@ -126,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Shortcut, UninstallContinue,
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(UninstallDialogTest, ContinueKeepsTheSettingsWhenTheShortcutCannotBeDeleted) {
-  ASSERT_TRUE(PutFile(Shortcut(), "shortcut bytes"));
+  ASSERT_TRUE(testing::PutFile(Shortcut(), "shortcut bytes"));
   ASSERT_TRUE(SetFileAttributesW(Shortcut().c_str(), FILE_ATTRIBUTE_READONLY));
   Open();
 
@@ -138,7 +131,7 @@ TEST_F(UninstallDialogTest, ContinueKeepsTheSettingsWhenTheShortcutCannotBeDelet
 }
 
 TEST_F(UninstallDialogTest, CancelChangesNothing) {
-  ASSERT_TRUE(PutFile(Shortcut(), "shortcut bytes"));
+  ASSERT_TRUE(testing::PutFile(Shortcut(), "shortcut bytes"));
   Open();
 
   Click(dialog->Command1);
@@ -151,4 +144,4 @@ TEST_F(UninstallDialogTest, CancelChangesNothing) {
 }
 
 }  // namespace
-}  // namespace krumel::testing
+}  // namespace krumel::dialog_tests

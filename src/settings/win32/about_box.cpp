@@ -106,26 +106,33 @@ void frmAbout::Form_Load() {
   lblTitle.Create(*this, {.caption = "Krumel's ",
                           .rect = {70, 16, 259, 32},
                           .color = kLinkBlue,
-                          .font = {.points = 18, .bold = true, .underline = true}});
+                          .font = {.points = 18, .bold = true, .underline = true},
+                          .word_wrap = false});
   Frame1.Create(*this, {.caption = AboutFrameCaption(KRUMEL_VERSION_MAJOR, KRUMEL_VERSION_MINOR,
                                                      KRUMEL_VERSION_REVISION),
                         .rect = {16, 56, 393, 97}});
   lblDescription.Create(*this, {.caption = "", .rect = {8, 24, 371, 62}, .frame = &Frame1});
-  Label5.Create(
-      *this, {.caption = "Krumel's  für Win9x, Me, NT4, 2000 and XP", .rect = {16, 160, 281, 17}});
-  lblDisclaimer.Create(*this, {.caption = "Geschrieben von den Krumel's-Entwicklern, 2026",
-                               .rect = {16, 176, 250, 23}});
+  // One-line labels are cut at their right edge rather than wrapped into a hidden second line.
+  Label5.Create(*this, {.caption = "Krumel's  für Win9x, Me, NT4, 2000 and XP",
+                        .rect = {16, 160, 281, 17},
+                        .word_wrap = false});
+  lblDisclaimer.Create(*this,
+                       {.caption = "© 2026 die Krumel's-Entwickler", .rect = {16, 176, 250, 23}});
   lblLicenseTo.Create(*this, {.caption = "", .rect = {16, 192, 305, 17}, .font = kArial8});
-  Label4.Create(*this, {.caption = "E-mail an Autor:", .rect = {16, 224, 89, 17}});
+  Label4.Create(*this,
+                {.caption = "E-mail an Autor:", .rect = {16, 224, 89, 17}, .word_wrap = false});
   Label2.Create(*this, {.caption = std::string(kContactAddress),
                         .rect = {96, 224, 129, 17},
                         .color = kLinkBlue,
                         .font = {.underline = true},
+                        .word_wrap = false,
                         .on_click = [this] { Label2_Click(); }});
-  Label6.Create(*this, {.caption = "Updates hier: ", .rect = {16, 248, 73, 17}});
+  Label6.Create(*this,
+                {.caption = "Updates hier: ", .rect = {16, 248, 73, 17}, .word_wrap = false});
   Label7.Create(*this, {.caption = std::string(kHomePage),
                         .rect = {96, 248, 137, 17},
                         .color = kLinkBlue,
+                        .word_wrap = false,
                         .on_click = [this] { Label7_Click(); }});
 }
 
