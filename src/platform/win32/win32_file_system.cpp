@@ -179,8 +179,8 @@ FileStatus Win32FileSystem::OpenForReading(const std::string& path,
 
 FileStatus Win32FileSystem::WriteWhole(const std::string& path, std::string_view bytes) {
   const std::wstring target = ToWide(path);
-  // MoveFileEx would replace a write-protected file on some systems; a read-only target is
-  // meant to stay as it is.
+  // A write-protected file stays as it is. MoveFileEx alone does not ensure that: Wine replaces a
+  // read-only target without complaint.
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
