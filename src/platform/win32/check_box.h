@@ -13,7 +13,7 @@ struct CheckBoxArgs {
   const Frame* frame = nullptr;
   bool checked = false;  // the state it is created with; runs no handler
   std::function<void()> on_click{};
-  FontSpec font{};
+  FontSpec font = kSansSerif8;
 };
 
 // A check box with two states.

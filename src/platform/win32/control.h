@@ -59,7 +59,7 @@ class Control {
     Rect96 rect{};
     const Frame* frame = nullptr;
     std::string_view text{};
-    FontSpec font{};
+    FontSpec font = kSansSerif8;
     bool visible = true;
   };
   // Creates the control as a child of `form` and registers it there. Returns false when the

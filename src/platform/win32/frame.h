@@ -9,7 +9,7 @@ namespace krumel {
 struct FrameArgs {
   std::string caption{};
   Rect96 rect{};
-  FontSpec font{};
+  FontSpec font = kSansSerif8;
 };
 
 // A frame (group box). Controls created with `.frame = &frame` are placed relative to its

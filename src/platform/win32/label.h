@@ -15,7 +15,7 @@ struct LabelArgs {
   Rect96 rect{};
   const Frame* frame = nullptr;
   std::optional<COLORREF> color{};  // text colour; the system's when none
-  FontSpec font{};
+  FontSpec font = kSansSerif8;
   bool word_wrap = true;
   TextAlign align = TextAlign::kLeft;
   // A label with a click handler is a link: it takes clicks and shows the hand cursor.

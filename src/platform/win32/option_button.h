@@ -15,7 +15,7 @@ struct OptionButtonArgs {
   const Frame* frame = nullptr;
   bool selected = false;  // the state it is created with; runs no handler
   std::function<void()> on_click{};
-  FontSpec font{};
+  FontSpec font = kSansSerif8;
 };
 
 // An option ("radio") button. The wrapper keeps its group itself rather than leaving it to the

@@ -40,7 +40,8 @@ void PushButton::Click() {
 }
 
 void PushButton::OnCommand(UINT code) {
-  if (code == BN_CLICKED && on_click) on_click();
+  // A disabled button still turns a sent BM_CLICK into BN_CLICKED; a user cannot click it.
+  if (code == BN_CLICKED && IsEnabled() && on_click) on_click();
 }
 
 void PushButton::OnPressedChanged(bool pressed) {

@@ -20,7 +20,7 @@ struct PushButtonArgs {
   std::string tooltip{};
   bool is_default = false;  // Enter presses it
   bool is_cancel = false;   // Esc presses it
-  FontSpec font{};
+  FontSpec font = kSansSerif8;
 };
 
 // A push button. A picture button also carries its tool tip as window text, so that screen

@@ -33,7 +33,7 @@ struct ReportListArgs {
   const Frame* frame = nullptr;
   std::vector<ListColumn> columns{};
   std::vector<int> small_icons{};  // icon resources of the program file, shown at 16 × 16
-  FontSpec font{};
+  FontSpec font = kSansSerif8;
   std::string tooltip{};  // for the whole list
   std::function<void()> on_double_click{};
   // A key press that produces a character, with that character.

@@ -23,7 +23,7 @@ struct TextFieldArgs {
   TextAlign align = TextAlign::kLeft;
   std::optional<COLORREF> text_color{};
   std::optional<COLORREF> back_color{};
-  FontSpec font{};
+  FontSpec font = kSansSerif8;
   bool visible = true;  // a hidden field still holds its text
   bool tab_stop = true;
 };
