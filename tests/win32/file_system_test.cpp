@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_file_system.h"
 #include "win32/scratch_folder.h"
 
@@ -66,6 +67,35 @@ TEST_F(FileSystemTest, PatternMatchesOnlyTheLongNameWithoutRegardToCase) {
   EXPECT_EQ(files.ListFiles(folder.Path(), "*.txt"), (Names{"a.txt", "B.TXT", "c.Txt"}));
 }
 
+TEST(NameMatchesPattern, WildcardsAndCase) {
+  const struct {
+    const wchar_t* name;
+    const wchar_t* pattern;
+    bool matches;
+  } cases[] = {
+      {L"a.txt", L"*.txt", true},
+      {L"A.TXT", L"*.txt", true},
+      {L".txt", L"*.txt", true},
+      {L"a.txt.txt", L"*.txt", true},
+      {L"a.txtx", L"*.txt", false},
+      {L"a.tx", L"*.txt", false},
+      {L"atxt", L"*.txt", false},
+      {L"\u00c4rger.TXT", L"*.txt", true},
+      {L"a.txt", L"?.txt", true},
+      {L"ab.txt", L"?.txt", false},
+      {L"abcabd", L"a*b*d", true},
+      {L"abcabc", L"a*b*d", false},
+      {L"anything", L"*", true},
+      {L"", L"*", true},
+      {L"Cookies.log", L"cookies.LOG", true},
+      {L"Cookies.log", L"Cookies.lo", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NameMatchesPattern(c.name, c.pattern), c.matches)
+        << ToUtf8(c.name) << " against " << ToUtf8(c.pattern);
+  }
+}
+
 TEST_F(FileSystemTest, SortsAscendingWithoutRegardToCase) {
   for (const wchar_t* name : {L"b.txt", L"C.txt", L"a2.txt", L"A.txt", L"10.txt", L"9.txt"}) {
     ASSERT_TRUE(PutFile(folder.WidePath(name), ""));
@@ -120,6 +150,16 @@ TEST_F(FileSystemTest, OpenForReadingTellsNotFoundFromFailed) {
   EXPECT_EQ(files.OpenForReading(folder.PathOf("missing.txt"), reader), FileStatus::kNotFound);
   EXPECT_EQ(files.OpenForReading(folder.PathOf("missing\\a.txt"), reader), FileStatus::kNotFound);
   EXPECT_EQ(files.OpenForReading(folder.PathOf("sub"), reader), FileStatus::kFailed);
+  EXPECT_EQ(reader, nullptr);
+
+  const std::wstring locked = folder.WidePath(L"locked.txt");
+  ASSERT_TRUE(PutFile(locked, "x"));
+  const HANDLE holder = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(files.OpenForReading(folder.PathOf("locked.txt"), reader), FileStatus::kFailed)
+      << "held without any sharing";
+  CloseHandle(holder);
   EXPECT_EQ(reader, nullptr);
 }
 
