@@ -10,6 +10,7 @@
 #include "platform/win32/dpi.h"
 #include "platform/win32/menu.h"
 #include "platform/win32/push_button.h"
+#include "platform/win32/text_field.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window_timer.h"
 
@@ -125,7 +126,8 @@ Form* Form::FromHandle(HWND window) {
 
 bool Form::Load() {
   if (hwnd_ != nullptr) return true;
-  DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  // No WS_CLIPCHILDREN: a frame is transparent inside, so the form must paint under it.
+  DWORD style = WS_CAPTION | WS_SYSMENU;
   if (options_.minimize_box) style |= WS_MINIMIZEBOX;
   if (options_.maximize_box) style |= WS_MAXIMIZEBOX;
   DWORD ex_style = WS_EX_CONTROLPARENT;
@@ -361,8 +363,13 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
       if (Control* control = ControlOf(reinterpret_cast<HWND>(lparam))) {
-        if (HBRUSH brush = control->OnColor(reinterpret_cast<HDC>(wparam))) {
-          return reinterpret_cast<LRESULT>(brush);
+        const auto dc = reinterpret_cast<HDC>(wparam);
+        if (HBRUSH brush = control->OnColor(dc)) return reinterpret_cast<LRESULT>(brush);
+        // Labels, frames, check boxes and options stand on the form's own background; text
+        // fields keep the system's choice.
+        if (message != WM_CTLCOLOREDIT && dynamic_cast<TextField*>(control) == nullptr) {
+          SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+          return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         }
       }
       break;
