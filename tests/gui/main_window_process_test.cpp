@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "app/main_window.h"
+#include "app/window_names.h"
+#include "main_window_fixture.h"
+#include "settings/first_run_defaults.h"
+
+namespace krumel::main_window_tests {
+namespace {
+
+// The program beside the test programs in the build folder.
+std::filesystem::path ProgramFile() {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return std::filesystem::path(self).parent_path().parent_path() / "dist" / "Krumel.exe";
+}
+
+// A Krumel.exe started by the test; ended by force if the test leaves it running.
+class RunningProgram {
+ public:
+  RunningProgram() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring command = L"\"" + ProgramFile().wstring() + L"\"";
+    started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &info_) != FALSE;
+    if (started_) CloseHandle(info_.hThread);
+  }
+  ~RunningProgram() {
+    if (!started_) return;
+    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
+      TerminateProcess(info_.hProcess, 99);
+      WaitForSingleObject(info_.hProcess, 5000);
+    }
+    CloseHandle(info_.hProcess);
+  }
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  bool Started() const { return started_; }
+  DWORD Id() const { return info_.dwProcessId; }
+
+  // The exit code once it has ended within the time; nothing while it still runs.
+  std::optional<DWORD> WaitForExit(DWORD limit_ms) const {
+    if (WaitForSingleObject(info_.hProcess, limit_ms) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(info_.hProcess, &code);
+    return code;
+  }
+
+  // Checks `done` whenever the program ends or every 50 ms; true when it held within the time.
+  bool WaitUntil(const std::function<bool()>& done, DWORD limit_ms = 10000) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      if (WaitForSingleObject(info_.hProcess, 50) == WAIT_OBJECT_0) return done();
+    }
+    return true;
+  }
+
+  HWND MainWindow() const { return WindowOf(kMainWindowClass); }
+  HWND WindowOf(const wchar_t* class_name) const {
+    struct Search {
+      DWORD process;
+      const wchar_t* class_name;
+      HWND found;
+    } search{Id(), class_name, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM lparam) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(lparam);
+          DWORD process = 0;
+          GetWindowThreadProcessId(window, &process);
+          wchar_t name[64] = {};
+          GetClassNameW(window, name, 64);
+          if (process == s->process && std::wstring_view(name) == s->class_name) {
+            s->found = window;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+ private:
+  PROCESS_INFORMATION info_{};
+  bool started_ = false;
+};
+
+// Runs the real program over a prepared store and cookie folder, straight into the main window.
+class KrumelProcess : public MainWindowTest {
+ protected:
+  KrumelProcess() {
+    AddCookieFile("anna@werbung.txt", "id\n1\nwerbung.example/\n");
+    store.SaveSetting(kSectionStartup, "IconIfy", "1");
+  }
+
+  // The window is made hidden and loaded, then shown, and half a second later sent to the tray.
+  bool WaitForTheTray(const RunningProgram& krumel) {
+    return krumel.WaitUntil([&] { return IsWindowVisible(krumel.MainWindow()) != FALSE; }) &&
+           krumel.WaitUntil([&] { return !IsWindowVisible(krumel.MainWindow()); });
+  }
+};
+
+TEST_F(KrumelProcess, EndFromTheTrayMenuEndsTheHiddenProgram) {
+  RunningProgram krumel;
+  ASSERT_TRUE(krumel.Started()) << ProgramFile().string();
+  ASSERT_TRUE(WaitForTheTray(krumel));
+
+  PostMessageW(krumel.MainWindow(), kTrayCallbackMessage, kTrayIconId, WM_RBUTTONUP);
+  HWND menu = nullptr;
+  ASSERT_TRUE(krumel.WaitUntil(
+      [&] { return (menu = krumel.WindowOf(L"#32768")) != nullptr && IsWindowVisible(menu); }));
+  // From the top, Up wraps round to the last entry, "B&eenden".
+  PostMessageW(menu, WM_KEYDOWN, VK_UP, 0);
+  PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(krumel.WaitForExit(10000), std::optional<DWORD>(0));
+}
+
+TEST_F(KrumelProcess, SecondStartBringsTheFirstForwardAndEnds) {
+  RunningProgram first;
+  ASSERT_TRUE(first.Started()) << ProgramFile().string();
+  ASSERT_TRUE(WaitForTheTray(first));
+  // Were the second start to run, it would make the missing log anew, or show the setup.
+  const std::filesystem::path log = ProgramFile().parent_path() / "Cookies.log";
+  std::filesystem::remove(log);
+  store.SaveSetting(kSectionStartup, "first", "0");
+
+  RunningProgram second;
+  ASSERT_TRUE(second.Started());
+  EXPECT_EQ(second.WaitForExit(10000), std::optional<DWORD>(0));
+  EXPECT_TRUE(first.WaitUntil([&] { return IsWindowVisible(first.MainWindow()) != FALSE; }));
+  EXPECT_FALSE(std::filesystem::exists(log));
+
+  // The first one goes on until its last window is closed.
+  EXPECT_EQ(first.WaitForExit(0), std::nullopt);
+  PostMessageW(first.MainWindow(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(first.WaitForExit(10000), std::optional<DWORD>(0));
+}
+
+}  // namespace
+}  // namespace krumel::main_window_tests
