@@ -32,7 +32,7 @@ void Selected::FillCookieList() {
   for (std::size_t i = 0; i < c_.File1.Count(); ++i) {
     const std::string& name = c_.File1.Name(i);
     const std::string path = CookieFilePath(name);
-    CookieFileText read = ReadCookieFile(c_.files, path);
+    const CookieFileText read = ReadCookieFile(c_.files, path);
     // A file that went away since the refresh has nothing to show; one that is there but cannot
     // be read still gets its row, so that it can be protected or deleted.
     if (read.status == FileStatus::kNotFound) continue;
