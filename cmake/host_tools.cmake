@@ -8,7 +8,7 @@ function(krumel_host_tool name)
   add_custom_command(
     OUTPUT ${exe}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host-tools
-    COMMAND ${KRUMEL_HOST_CXX} -std=c++20 -O2 -Wall -Wextra -Werror
+    COMMAND ${KRUMEL_HOST_CXX} -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror
             ${PROJECT_SOURCE_DIR}/tools/${name}.cpp -o ${exe}
     DEPENDS ${PROJECT_SOURCE_DIR}/tools/${name}.cpp
     COMMENT "Building host tool ${name}"
