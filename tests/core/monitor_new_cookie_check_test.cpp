@@ -80,10 +80,19 @@ class TickFiles final : public FileSystem {
   StdFileSystem real_;
 };
 
+// Counts beeps and notes what the log held at each, to show that a beep comes before its entry.
 class CountingBeeper final : public Beeper {
  public:
-  void SystemBeep() override { ++beeps; }
+  explicit CountingBeeper(const Log& log) : log_(log) {}
+  void SystemBeep() override {
+    ++beeps;
+    log_at_beep.push_back(log_.Buffer());
+  }
   int beeps = 0;
+  std::vector<std::string> log_at_beep;
+
+ private:
+  const Log& log_;
 };
 
 class NewCookieCheckTest : public ::testing::Test {
@@ -144,9 +153,9 @@ class NewCookieCheckTest : public ::testing::Test {
   FakeListView ListView1;
   FakeStatusLine Text2;
   FakeMessages messages;
-  CountingBeeper beeper;
   Selected selected{{state, store, files, dates, File1, ListView1, Text2, messages}};
   Log log{{state, store, files, clock, dates}};
+  CountingBeeper beeper{log};
   NewCookieCheck check{{state, clock, files, File1, log, beeper, selected}};
   const Timestamp loaded = clock.Now();
   std::string start_line;
@@ -251,8 +260,23 @@ TEST_F(NewCookieCheckTest, TwoNewCookiesInOneTickAreBothLogged) {
   check.Timer3_Timer();
 
   EXPECT_EQ(log.Buffer(), start_line + Entry("a.txt", AtSecond(3)) + Entry("b.txt", AtSecond(4)));
-  EXPECT_EQ(beeper.beeps, 2);
+  EXPECT_EQ(beeper.log_at_beep,
+            (std::vector<std::string>{start_line, start_line + Entry("a.txt", AtSecond(3))}));
   EXPECT_EQ(state.LastCheck, clock.Now());
+}
+
+TEST_F(NewCookieCheckTest, ChangedOldCookieIsLoggedOnceTheCountGrows) {
+  AddCookie("alt.txt", AtSecond(-100));
+  Load();
+  clock.Advance(10);
+  std::filesystem::last_write_time(cookies.Host() / "alt.txt", ToFileTime(AtSecond(2)));
+  check.Timer3_Timer();
+  EXPECT_EQ(log.Buffer(), start_line);
+
+  AddCookie("neu.txt", AtSecond(5));
+  check.Timer3_Timer();
+  EXPECT_EQ(log.Buffer(),
+            start_line + Entry("alt.txt", AtSecond(2)) + Entry("neu.txt", AtSecond(5)));
 }
 
 struct ModeCase {
