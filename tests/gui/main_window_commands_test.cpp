@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,10 @@ struct AlarmCase {
   bool off;
 };
 
+void PrintTo(const AlarmCase& c, std::ostream* out) {
+  *out << "Beep " << (c.beep ? c.beep : "missing");
+}
+
 class MainWindowAlarmMarks : public MainWindowTest,
                              public ::testing::WithParamInterface<AlarmCase> {};
 
@@ -153,6 +158,10 @@ struct IconIfyCase {
   const char* stored;
   bool hidden;
 };
+
+void PrintTo(const IconIfyCase& c, std::ostream* out) {
+  *out << "IconIfy \"" << c.stored << '"';
+}
 
 class MainWindowStartInTray : public MainWindowTest,
                               public ::testing::WithParamInterface<IconIfyCase> {};
@@ -323,6 +332,21 @@ TEST_F(MainWindowCommands, CloseBoxUnloadsTheWindowAndTakesTheTrayIconAlong) {
   SendMessageW(Handle(), WM_CLOSE, 0, 0);
   EXPECT_FALSE(Window().IsLoaded());
   EXPECT_EQ(Window().Tray(), nullptr);
+  EXPECT_EQ(ended, 0);
+}
+
+TEST_F(MainWindowCommands, ClosingTheMainWindowLeavesAnOpenWindowRunning) {
+  Start();
+  ClickMenu("mnuview");
+  Form3& viewer = owner->LogViewer();
+  ASSERT_TRUE(viewer.IsVisible());
+  SendMessageW(Handle(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(Window().IsLoaded());
+  EXPECT_TRUE(viewer.IsVisible());
+  EXPECT_EQ(Form::LiveCount(), 1u);
+
+  SendMessageW(viewer.Command1.hwnd(), BM_CLICK, 0, 0);
+  EXPECT_EQ(Form::LiveCount(), 0u);
   EXPECT_EQ(ended, 0);
 }
 
