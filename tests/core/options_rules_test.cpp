@@ -287,6 +287,7 @@ class RecordingFiles final : public FileSystem {
 };
 
 struct FolderCase {
+  const char* name;
   const char* programs;
   const char* startup;
   bool checked;
@@ -308,13 +309,20 @@ TEST_P(ShortcutFolders, TouchOnlyTheStartupFolderItself) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, ShortcutFolders,
     ::testing::Values(
-        FolderCase{"C:\\P", "C:\\S", true, {"copy C:\\P\\Krumel's.lnk C:\\S\\Krumel's.lnk"}},
-        FolderCase{"C:\\P", "C:\\S", false, {"delete C:\\S\\Krumel's.lnk"}},
+        FolderCase{"TickedCopies",
+                   "C:\\P",
+                   "C:\\S",
+                   true,
+                   {"copy C:\\P\\Krumel's.lnk C:\\S\\Krumel's.lnk"}},
+        FolderCase{"UntickedDeletes", "C:\\P", "C:\\S", false, {"delete C:\\S\\Krumel's.lnk"}},
         // An unknown folder must never turn into "\Krumel's.lnk" at the root of the drive.
-        FolderCase{"", "C:\\S", true, {}}, FolderCase{"C:\\P", "", true, {}},
-        FolderCase{"C:\\P", "", false, {}}, FolderCase{"", "", false, {}},
+        FolderCase{"TickedNoProgramsFolder", "", "C:\\S", true, {}},
+        FolderCase{"TickedNoStartupFolder", "C:\\P", "", true, {}},
+        FolderCase{"UntickedNoStartupFolder", "C:\\P", "", false, {}},
+        FolderCase{"UntickedNoFolders", "", "", false, {}},
         // Deleting needs only the start-up folder.
-        FolderCase{"", "C:\\S", false, {"delete C:\\S\\Krumel's.lnk"}}));
+        FolderCase{"UntickedNoProgramsFolder", "", "C:\\S", false, {"delete C:\\S\\Krumel's.lnk"}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 class ShortcutFiles : public ::testing::Test {
  protected:
