@@ -87,7 +87,7 @@ bool LeftoverHelperInTemp() {
   return true;
 }
 
-class RealSetup : public ::testing::Test {
+class SetupEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     system_ = SystemSetupPaths();
@@ -114,7 +114,7 @@ class RealSetup : public ::testing::Test {
   bool touched_ = false;
 };
 
-TEST_F(RealSetup, QuietInstallThenTheControlPanelsQuietRemovalLeaveNothing) {
+TEST_F(SetupEndToEnd, QuietInstallThenTheControlPanelsQuietRemovalLeaveNothing) {
   const Finished install = RunToTheEnd(InstallCommand(L"/quiet"));
   ASSERT_EQ(install.exit_code, 0u);
   for (const wchar_t* name : {L"Krumel.exe", L"Lizenz.txt", L"del.wav", L"KrumelSetup.exe"}) {
@@ -143,7 +143,7 @@ TEST_F(RealSetup, QuietInstallThenTheControlPanelsQuietRemovalLeaveNothing) {
   EXPECT_FALSE(LeftoverHelperInTemp());
 }
 
-TEST_F(RealSetup, QuietInstallRefusesWhileKrumelRuns) {
+TEST_F(SetupEndToEnd, QuietInstallRefusesWhileKrumelRuns) {
   WNDCLASSW window_class{};
   window_class.lpfnWndProc = DefWindowProcW;
   window_class.hInstance = GetModuleHandleW(nullptr);
@@ -161,7 +161,7 @@ TEST_F(RealSetup, QuietInstallRefusesWhileKrumelRuns) {
   EXPECT_FALSE(RegistryKeyExists(system_->uninstall_key));
 }
 
-TEST_F(RealSetup, UnknownOptionChangesNothingAndSaysSo) {
+TEST_F(SetupEndToEnd, UnknownOptionChangesNothingAndSaysSo) {
   const Finished run = RunToTheEnd(InstallCommand(L"/quiet /dir=C:\\Anderswo"));
   EXPECT_EQ(run.exit_code, 2u);
   EXPECT_FALSE(Exists(system_->install_dir));

@@ -22,7 +22,7 @@ SetupOutcome InstallInto(const SetupSandbox& sandbox) {
   return Install(sandbox.request(), progress);
 }
 
-TEST(Install, CopiesTheProgramFolderAndTheUninstaller) {
+TEST(SetupInstall, CopiesTheProgramFolderAndTheUninstaller) {
   SetupSandbox sandbox;
   RecordedSteps progress;
   const SetupOutcome outcome = Install(sandbox.request(), progress);
@@ -40,7 +40,7 @@ TEST(Install, CopiesTheProgramFolderAndTheUninstaller) {
   EXPECT_EQ(progress.steps.back(), L"Fertig.");
 }
 
-TEST(Install, ShortcutInTheProgramsFolderLeadsToTheInstalledProgram) {
+TEST(SetupInstall, ShortcutInTheProgramsFolderLeadsToTheInstalledProgram) {
   SetupSandbox sandbox;
   ASSERT_TRUE(InstallInto(sandbox).ok);
 
@@ -54,7 +54,7 @@ TEST(Install, ShortcutInTheProgramsFolderLeadsToTheInstalledProgram) {
   EXPECT_TRUE(SamePath(target.icon_file, sandbox.installed(L"Krumel.exe")));
 }
 
-TEST(Install, RegistersTheControlPanelEntry) {
+TEST(SetupInstall, RegistersTheControlPanelEntry) {
   SetupSandbox sandbox;
   ASSERT_TRUE(InstallInto(sandbox).ok);
 
@@ -76,7 +76,7 @@ TEST(Install, RegistersTheControlPanelEntry) {
   EXPECT_EQ(ReadText(sandbox.paths().settings_key, L"first"), L"<missing>");
 }
 
-TEST(Install, OverAnInstallationReplacesTheProgramAndKeepsSettingsAndLog) {
+TEST(SetupInstall, OverAnInstallationReplacesTheProgramAndKeepsSettingsAndLog) {
   SetupSandbox sandbox;
   ASSERT_TRUE(InstallInto(sandbox).ok);
   const std::wstring startup_key = sandbox.paths().settings_key + L"\\Startup";
@@ -101,7 +101,7 @@ TEST(Install, OverAnInstallationReplacesTheProgramAndKeepsSettingsAndLog) {
       SamePath(ReadShortcut(sandbox.programs_link()).path, sandbox.installed(L"Krumel.exe")));
 }
 
-TEST(Install, FromTheProgramFolderItselfKeepsItsFiles) {
+TEST(SetupInstall, FromTheProgramFolderItselfKeepsItsFiles) {
   SetupSandbox sandbox;
   ASSERT_TRUE(InstallInto(sandbox).ok);
   InstallRequest again = sandbox.request();
@@ -122,11 +122,13 @@ struct BrokenStep {
   const wchar_t* named_in_message;
 };
 
-void PrintTo(const BrokenStep& step, std::ostream* out) { *out << step.name; }
+void PrintTo(const BrokenStep& step, std::ostream* out) {
+  *out << step.name;
+}
 
-class InstallFailure : public ::testing::TestWithParam<BrokenStep> {};
+class SetupInstallFailure : public ::testing::TestWithParam<BrokenStep> {};
 
-TEST_P(InstallFailure, RollsBackEveryDoneStep) {
+TEST_P(SetupInstallFailure, RollsBackEveryDoneStep) {
   SetupSandbox sandbox;
   GetParam().break_it(sandbox);
   const auto before = sandbox.Snapshot();
@@ -143,7 +145,7 @@ TEST_P(InstallFailure, RollsBackEveryDoneStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Steps, InstallFailure,
+    Steps, SetupInstallFailure,
     ::testing::Values(BrokenStep{"ProgramFolderIsAFile",
                                  [](SetupSandbox& sandbox) {
                                    std::filesystem::create_directories(
@@ -182,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  L"Softwareliste"}),
     [](const ::testing::TestParamInfo<BrokenStep>& step) { return step.param.name; });
 
-TEST(Install, FailureOverAnInstallationRestoresTheEarlierOne) {
+TEST(SetupInstall, FailureOverAnInstallationRestoresTheEarlierOne) {
   SetupSandbox sandbox;
   ASSERT_TRUE(InstallInto(sandbox).ok);
   WriteText(sandbox.paths().settings_key + L"\\Startup", L"first", L"1");

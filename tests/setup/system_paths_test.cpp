@@ -108,7 +108,7 @@ TEST(SystemSetupPaths, ShortcutFoldersFollowTheValuesTheProgramReads) {
   }
 }
 
-TEST(RunningProgram, IsFoundByItsMainWindowClass) {
+TEST(SetupRunningProgram, IsFoundByItsMainWindowClass) {
   EXPECT_EQ(FindRunningProgram(), nullptr);
   WNDCLASSW window_class{};
   window_class.lpfnWndProc = DefWindowProcW;

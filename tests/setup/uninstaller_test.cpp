@@ -25,7 +25,7 @@ UninstallOutcome Remove(const SetupSandbox& sandbox, bool keep_log) {
   return Uninstall({sandbox.paths(), keep_log, L""}, progress);
 }
 
-TEST(Uninstall, LeavesNothingOfTheInstallation) {
+TEST(SetupUninstall, LeavesNothingOfTheInstallation) {
   SetupSandbox sandbox;
   const auto before = sandbox.Snapshot();
   InstallAndUse(sandbox);
@@ -45,7 +45,7 @@ TEST(Uninstall, LeavesNothingOfTheInstallation) {
   EXPECT_EQ(after, before);
 }
 
-TEST(Uninstall, KeptLogMovesToTheDocumentsFolder) {
+TEST(SetupUninstall, KeptLogMovesToTheDocumentsFolder) {
   struct Case {
     const char* earlier;  // a log kept by an earlier removal, or none
     const wchar_t* expected_name;
@@ -71,7 +71,7 @@ TEST(Uninstall, KeptLogMovesToTheDocumentsFolder) {
   }
 }
 
-TEST(Uninstall, LogThatCannotBeKeptStopsBeforeAnythingIsRemoved) {
+TEST(SetupUninstall, LogThatCannotBeKeptStopsBeforeAnythingIsRemoved) {
   SetupSandbox sandbox;
   InstallAndUse(sandbox);
   sandbox.paths().documents_dir = JoinPath(sandbox.root(), L"no such folder");
@@ -84,7 +84,7 @@ TEST(Uninstall, LogThatCannotBeKeptStopsBeforeAnythingIsRemoved) {
   EXPECT_EQ(sandbox.Snapshot(), before);
 }
 
-TEST(Uninstall, KeepsFilesTheUserPutIntoTheProgramFolder) {
+TEST(SetupUninstall, KeepsFilesTheUserPutIntoTheProgramFolder) {
   SetupSandbox sandbox;
   InstallAndUse(sandbox);
   WriteFileText(sandbox.installed(L"Notizen.txt"), "mine");
@@ -96,7 +96,7 @@ TEST(Uninstall, KeepsFilesTheUserPutIntoTheProgramFolder) {
   EXPECT_EQ(ReadText(sandbox.paths().uninstall_key, L"DisplayName"), L"<missing>");
 }
 
-TEST(Uninstall, SettingsAlreadyRemovedByTheProgramAreNoFailure) {
+TEST(SetupUninstall, SettingsAlreadyRemovedByTheProgramAreNoFailure) {
   SetupSandbox sandbox;
   NoProgress progress;
   ASSERT_TRUE(Install(sandbox.request(), progress).ok);
@@ -108,7 +108,7 @@ TEST(Uninstall, SettingsAlreadyRemovedByTheProgramAreNoFailure) {
   EXPECT_FALSE(Exists(sandbox.paths().install_dir));
 }
 
-TEST(Uninstall, RunningUninstallerInTheFolderIsLeftForItsHelper) {
+TEST(SetupUninstall, RunningUninstallerInTheFolderIsLeftForItsHelper) {
   SetupSandbox sandbox;
   InstallAndUse(sandbox);
   NoProgress progress;
@@ -123,7 +123,7 @@ TEST(Uninstall, RunningUninstallerInTheFolderIsLeftForItsHelper) {
   EXPECT_EQ(ReadText(sandbox.paths().uninstall_key, L"DisplayName"), L"<missing>");
 }
 
-TEST(Uninstall, FileInUseIsNamedAndTheEntryStaysForAnotherTry) {
+TEST(SetupUninstall, FileInUseIsNamedAndTheEntryStaysForAnotherTry) {
   SetupSandbox sandbox;
   InstallAndUse(sandbox);
   HANDLE in_use = CreateFileW(sandbox.installed(L"Lizenz.txt").c_str(), GENERIC_READ, 0, nullptr,
