@@ -15,19 +15,29 @@ krumel_install_missing() {
     "cmake:/usr/bin/cmake"
     "g++:/usr/bin/g++"
     "googletest:/usr/src/googletest/CMakeLists.txt"
+    "locales:/usr/sbin/locale-gen"
   )
   local -a missing=()
   local entry
   for entry in "${wanted[@]}"; do
     [ -e "${entry#*:}" ] || missing+=("${entry%%:*}")
   done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+      "${missing[@]}" >/dev/null || return 1
+  fi
+  # Wine takes its file name encoding from the locale: without a generated UTF-8 locale it cannot
+  # store a file name such as "bär.txt". The tests run in German.
+  if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    echo "Generating the locale de_DE.UTF-8"
+    $sudo sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+    $sudo locale-gen >/dev/null
+  fi
 }
 
 # Starts Xvfb on a free display; sets DISPLAY and KRUMEL_XVFB_PID.
