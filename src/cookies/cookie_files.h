@@ -18,7 +18,8 @@ class CookieFiles {
   explicit CookieFiles(FileSystem& files) : files_(files) {}
 
   void SetPattern(std::string pattern) { pattern_ = std::move(pattern); }
-  // Points the listing at a folder and reads it.
+  // Points the listing at a folder and reads it. The empty folder gives an empty listing and is
+  // never read, as it would name the current drive's root.
   void SetPath(std::string folder);
 
   // Reads the folder again.
