@@ -146,5 +146,21 @@ TEST_F(KrumelProcess, SecondStartBringsTheFirstForwardAndEnds) {
   EXPECT_EQ(first.WaitForExit(10000), std::optional<DWORD>(0));
 }
 
+TEST_F(KrumelProcess, SecondStartDuringTheSetupEndsAtOnce) {
+  store.DeleteApplication();
+  RunningProgram first;
+  ASSERT_TRUE(first.Started());
+  ASSERT_TRUE(first.WaitUntil([&] {
+    const HWND setup = FindWindowW(nullptr, L"Krumel's SETUP");
+    return setup != nullptr && IsWindowVisible(setup);
+  }));
+
+  RunningProgram second;
+  ASSERT_TRUE(second.Started());
+  EXPECT_EQ(second.WaitForExit(10000), std::optional<DWORD>(0));
+  EXPECT_EQ(first.WaitForExit(0), std::nullopt);
+  EXPECT_EQ(store.GetSetting(kSectionStartup, "first"), "");
+}
+
 }  // namespace
 }  // namespace krumel::main_window_tests
