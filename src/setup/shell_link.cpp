@@ -27,18 +27,18 @@ class ComPtr {
 
 }  // namespace
 
-HRESULT CreateShortcut(const ShortcutSpec& spec) {
+HRESULT CreateShortcut(const ShortcutFields& shortcut) {
   ComPtr<IShellLinkW> link;
   HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                     link.receive());
   if (FAILED(result)) return result;
-  if (FAILED(result = link->SetPath(spec.target.c_str()))) return result;
-  if (FAILED(result = link->SetWorkingDirectory(spec.working_folder.c_str()))) return result;
-  if (FAILED(result = link->SetIconLocation(spec.icon_file.c_str(), 0))) return result;
-  if (FAILED(result = link->SetDescription(spec.description.c_str()))) return result;
+  if (FAILED(result = link->SetPath(shortcut.target.c_str()))) return result;
+  if (FAILED(result = link->SetWorkingDirectory(shortcut.working_folder.c_str()))) return result;
+  if (FAILED(result = link->SetIconLocation(shortcut.icon_file.c_str(), 0))) return result;
+  if (FAILED(result = link->SetDescription(shortcut.description.c_str()))) return result;
   ComPtr<IPersistFile> file;
   if (FAILED(result = link->QueryInterface(IID_IPersistFile, file.receive()))) return result;
-  return file->Save(spec.link_path.c_str(), TRUE);
+  return file->Save(shortcut.link_path.c_str(), TRUE);
 }
 
 }  // namespace krumel::setup

@@ -8,7 +8,7 @@
 
 namespace krumel::setup {
 
-struct ShortcutSpec {
+struct ShortcutFields {
   std::wstring link_path;  // the ".lnk" file to write
   std::wstring target;
   std::wstring working_folder;
@@ -17,7 +17,7 @@ struct ShortcutSpec {
 };
 
 // Writes a shortcut through the shell's link interface. The calling thread needs COM.
-HRESULT CreateShortcut(const ShortcutSpec& spec);
+HRESULT CreateShortcut(const ShortcutFields& shortcut);
 
 // COM for the calling thread, for as long as the object lives.
 class ComScope {
