@@ -144,6 +144,25 @@ TEST_F(MainWindowStart, ModeTwoSweepsBeforeTheWindowShows) {
   EXPECT_EQ(store.GetSetting(kSectionStartup, "Counter"), "7");
 }
 
+TEST_F(MainWindowStart, UnreadableLogStillLeadsToMarksSweepAndStatusLine) {
+  std::ofstream(LogFile(), std::ios::binary) << "alt\r\n";
+  // Held open without sharing, as another program may hold it.
+  const HANDLE locked = CreateFileW(LogFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+  AddCookieFile("anna@werbung.txt", kAdCookie);
+  store.SaveSetting(kSectionStartup, "Modus", "2");
+  store.SaveSetting(kSectionStartup, "Counter", "3");
+  Start();
+  CloseHandle(locked);
+
+  EXPECT_TRUE(Window().IsVisible());
+  EXPECT_EQ(owner->CookieLog().Buffer().find("Log gestartet am: "), std::string::npos);
+  EXPECT_TRUE(Checked(Handle(), 0, 1));
+  EXPECT_FALSE(std::filesystem::exists(CookieFile("anna@werbung.txt")));
+  EXPECT_EQ(Window().Text2.Text(), "Bisher gelöschte Cookie's:  4");
+}
+
 TEST_F(MainWindowStart, OtherModesLeaveTheCookiesAndAMissingCounterShowsTheLabelAlone) {
   AddCookieFile("anna@werbung.txt", kAdCookie);
   store.SaveSetting(kSectionStartup, "Modus", "1");
