@@ -96,6 +96,13 @@ class SetupEndToEnd : public ::testing::Test {
       GTEST_SKIP() << "Krumel's is installed in this prefix; the test leaves it alone.";
     }
     ASSERT_TRUE(CopyFileW(BuiltSetup().c_str(), sandbox_.setup_exe().c_str(), FALSE));
+    // The removal deletes the program's settings; other tests' settings in this prefix are
+    // kept aside and put back.
+    DeleteRegistryTree(kSettingsBackup);
+    if (RegistryKeyExists(system_->settings_key)) {
+      ASSERT_EQ(CopyKey(system_->settings_key, kSettingsBackup), ERROR_SUCCESS);
+      settings_kept_ = true;
+    }
     touched_ = true;
   }
   void TearDown() override {
@@ -103,6 +110,26 @@ class SetupEndToEnd : public ::testing::Test {
     // Whatever a failed test left behind goes, so the next test starts clean.
     NoProgress progress;
     Uninstall({*system_, false, L""}, progress);
+    if (settings_kept_) {
+      CopyKey(kSettingsBackup, system_->settings_key);
+      DeleteRegistryTree(kSettingsBackup);
+    }
+  }
+
+  static constexpr wchar_t kSettingsBackup[] = L"Software\\KrumelSetupTests\\SettingsBackup";
+
+  static LSTATUS CopyKey(const std::wstring& from, const std::wstring& to) {
+    HKEY source = nullptr;
+    HKEY target = nullptr;
+    LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, from.c_str(), 0, KEY_READ, &source);
+    if (status == ERROR_SUCCESS) {
+      status = RegCreateKeyExW(HKEY_CURRENT_USER, to.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                               nullptr, &target, nullptr);
+    }
+    if (status == ERROR_SUCCESS) status = RegCopyTreeW(source, nullptr, target);
+    if (source != nullptr) RegCloseKey(source);
+    if (target != nullptr) RegCloseKey(target);
+    return status;
   }
 
   std::wstring InstallCommand(const wchar_t* options) const {
@@ -112,6 +139,7 @@ class SetupEndToEnd : public ::testing::Test {
   SetupSandbox sandbox_;
   std::optional<SetupPaths> system_;
   bool touched_ = false;
+  bool settings_kept_ = false;
 };
 
 TEST_F(SetupEndToEnd, QuietInstallThenTheControlPanelsQuietRemovalLeaveNothing) {
