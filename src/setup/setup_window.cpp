@@ -120,15 +120,18 @@ void SetupWindow::CreateControls(HINSTANCE instance) {
   HWND icon = add(L"STATIC", L"", SS_ICON, kIconId, 16, 16, 32, 32);
   SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(icon_), 0);
   add(L"STATIC", QuestionText(tasks_.kind), SS_LEFT | SS_NOPREFIX, kMessageId, 60, 16, 384, 72);
-  if (tasks_.kind == SetupKind::kUninstall && tasks_.offer_keep_log) {
+  const bool asks_about_log = tasks_.kind == SetupKind::kUninstall && tasks_.offer_keep_log;
+  if (asks_about_log) {
     add(L"BUTTON",
         L"Protokoll " + Quoted(kLogFile) + L" behalten: es wird als " +
             Quoted(std::wstring(kKeptLogStem) + L".log") +
             L" in Ihren Ordner \u201EDokumente\u201C verschoben.",
         BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP, kKeepLogId, 60, 92, 384, 36);
   }
+  // Without the check box the list takes its room.
+  const int list_top = asks_about_log ? 134 : 96;
   add(L"LISTBOX", L"", LBS_NOINTEGRALHEIGHT | LBS_NOSEL | WS_VSCROLL | WS_HSCROLL | WS_BORDER,
-      kStepListId, 16, 134, 428, 140);
+      kStepListId, 16, list_top, 428, 274 - list_top);
   add(L"BUTTON", tasks_.kind == SetupKind::kInstall ? L"Installieren" : L"Entfernen",
       BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, 224, 288, 120, 28);
   add(L"BUTTON", L"Abbrechen", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, 352, 288, 92, 28);
