@@ -10,6 +10,7 @@ krumel_install_missing() {
     "mingw-w64-tools:/usr/bin/x86_64-w64-mingw32-widl"
     "wine:/usr/bin/wine"
     "wine64:/usr/lib/wine/wine64"
+    "fonts-wine:/usr/share/wine/fonts/ms_sans_serif.ttf"
     "xvfb:/usr/bin/Xvfb"
     "xauth:/usr/bin/xauth"
     "cmake:/usr/bin/cmake"
