@@ -160,6 +160,12 @@ FileStatus StdFileSystem::Delete(const std::string& path) {
 FileStatus StdFileSystem::Copy(const std::string& from, const std::string& to) {
   std::error_code error;
   if (!fs::exists(HostPath(from), error)) return FileStatus::kNotFound;
+  // libstdc++ on Windows has no inode numbers to tell two files apart and so refuses to overwrite
+  // any target: a target that is another file goes first.
+  if (fs::exists(HostPath(to), error) && !fs::equivalent(HostPath(from), HostPath(to), error) &&
+      !error) {
+    fs::remove(HostPath(to), error);
+  }
   fs::copy_file(HostPath(from), HostPath(to), fs::copy_options::overwrite_existing, error);
   return error ? FileStatus::kFailed : FileStatus::kOk;
 }
