@@ -30,8 +30,12 @@ class KeyValue : public ::testing::TestWithParam<KeyValueCase> {};
 TEST_P(KeyValue, ReadsOneValueWithinTheBuffer) {
   const KeyValueCase& c = GetParam();
   testing::RegistryScratchKey scratch;
+  // The registry counts a terminator that follows unterminated text in memory as part of the
+  // data; a character after the data keeps unterminated text as it is given.
+  std::vector<BYTE> padded = c.data;
+  padded.insert(padded.end(), {'x', 0, 0, 0});
   ASSERT_TRUE(
-      scratch.Put(L"Tools", L"Value", c.type, c.data.data(), static_cast<DWORD>(c.data.size())));
+      scratch.Put(L"Tools", L"Value", c.type, padded.data(), static_cast<DWORD>(c.data.size())));
   std::string result = "before";
 
   EXPECT_EQ(GetKeyValue(HKEY_CURRENT_USER, ToUtf8(scratch.Path() + L"\\Tools"), "Value", result),
