@@ -85,8 +85,8 @@ bool Control::HasFocus() const {
   return hwnd_ != nullptr && GetFocus() == hwnd_;
 }
 
-void Control::SetFont(const FontSpec& spec) {
-  font_ = spec;
+void Control::SetFont(const FontSpec& font_spec) {
+  font_ = font_spec;
   if (hwnd_ != nullptr && form_ != nullptr) {
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(form_->Font(font_)), TRUE);
   }

@@ -48,7 +48,7 @@ class Control {
   void SetVisible(bool visible);
   void SetFocus();
   bool HasFocus() const;
-  void SetFont(const FontSpec& spec);
+  void SetFont(const FontSpec& font_spec);
   void SetToolTip(std::string_view text);
 
  protected:

@@ -6,15 +6,15 @@
 
 namespace krumel {
 
-UniqueFont MakeFont(const FontSpec& spec, UINT dpi) {
+UniqueFont MakeFont(const FontSpec& font_spec, UINT dpi) {
   LOGFONTW font{};
   // A negative height asks for the character height, which is what a point size measures.
-  font.lfHeight = -static_cast<LONG>(std::lround(spec.points * dpi / 72.0));
-  font.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
-  font.lfUnderline = spec.underline ? TRUE : FALSE;
+  font.lfHeight = -static_cast<LONG>(std::lround(font_spec.points * dpi / 72.0));
+  font.lfWeight = font_spec.bold ? FW_BOLD : FW_NORMAL;
+  font.lfUnderline = font_spec.underline ? TRUE : FALSE;
   font.lfCharSet = DEFAULT_CHARSET;
   font.lfQuality = DEFAULT_QUALITY;
-  const std::wstring face = ToWide(spec.face);
+  const std::wstring face = ToWide(font_spec.face);
   face.copy(font.lfFaceName, LF_FACESIZE - 1);
   return UniqueFont(CreateFontIndirectW(&font));
 }

@@ -24,6 +24,6 @@ inline const FontSpec kSansSerif10{.points = 9.75};
 inline const FontSpec kArial8{.face = "Arial"};
 
 // The font at `dpi`: its cell height follows the point size, so text grows with the DPI.
-UniqueFont MakeFont(const FontSpec& spec, UINT dpi);
+UniqueFont MakeFont(const FontSpec& font_spec, UINT dpi);
 
 }  // namespace krumel

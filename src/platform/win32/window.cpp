@@ -33,9 +33,9 @@ HWND HiddenOwner() {
 
 std::size_t live_forms = 0;
 
-std::string FontKey(const FontSpec& spec) {
-  return spec.face + '|' + std::to_string(spec.points) + '|' + (spec.bold ? 'b' : '-') +
-         (spec.underline ? 'u' : '-');
+std::string FontKey(const FontSpec& font_spec) {
+  return font_spec.face + '|' + std::to_string(font_spec.points) + '|' +
+         (font_spec.bold ? 'b' : '-') + (font_spec.underline ? 'u' : '-');
 }
 
 }  // namespace
@@ -198,10 +198,10 @@ int Form::Scale(int pixels96) const {
   return krumel::Scale(pixels96, Dpi());
 }
 
-HFONT Form::Font(const FontSpec& spec) {
+HFONT Form::Font(const FontSpec& font_spec) {
   const UINT dpi = Dpi();
-  UniqueFont& font = fonts_[{dpi, FontKey(spec)}];
-  if (!font) font = MakeFont(spec, dpi);
+  UniqueFont& font = fonts_[{dpi, FontKey(font_spec)}];
+  if (!font) font = MakeFont(font_spec, dpi);
   return font.get();
 }
 
