@@ -91,7 +91,7 @@ class Form : public Window {
   int Scale(int pixels96) const;
 
   // A font or icon at the form's DPI, owned by the form and kept for its life.
-  HFONT Font(const FontSpec& spec);
+  HFONT Font(const FontSpec& font_spec);
   HICON Icon(int resource_id, int size96);
 
   // Tool tip text for one of the form's controls (one tooltip control per form).
