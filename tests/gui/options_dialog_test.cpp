@@ -147,9 +147,9 @@ TEST_P(OptionsDialogLoad, ShowsAndWritesBackTheStoredState) {
   for (const auto& [key, text] : c.after) EXPECT_EQ(StoredValue(key), text) << ToUtf8(key);
   EXPECT_EQ(state.Beep, c.beep);
   EXPECT_EQ(state.Modus, c.modus);
-  // The menu marks follow the alarm setting that the load ends with.
-  ASSERT_FALSE(alarm_marks.empty());
-  EXPECT_EQ(alarm_marks.back(), c.beep);
+  // The load selects one alarm option once; the options selected when the dialog is created
+  // run no handler. The menu marks follow the alarm setting that the load ends with.
+  EXPECT_EQ(alarm_marks, std::vector<std::string>{c.beep});
 }
 
 INSTANTIATE_TEST_SUITE_P(
