@@ -2,29 +2,11 @@
 
 #include <cstdint>
 
+#include "platform/win32/scoped_handle.h"
 #include "setup/setup_names.h"
 #include "setup/setup_paths.h"
 
 namespace krumel::setup {
-namespace {
-
-class Handle {
- public:
-  explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
-  ~Handle() {
-    if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-  HANDLE* receive() { return &handle_; }
-  bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
-
-}  // namespace
 
 bool StartSelfRemoval(const std::wstring& running_exe, const std::wstring& install_dir,
                       const std::wstring& temp_dir) {
@@ -33,15 +15,16 @@ bool StartSelfRemoval(const std::wstring& running_exe, const std::wstring& insta
   if (!CopyFileW(running_exe.c_str(), copy.c_str(), FALSE)) return false;
 
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  Handle delete_on_close(CreateFileW(copy.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                     &inherited, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE,
-                                     nullptr));
-  Handle self;
-  if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(),
-                       self.receive(), SYNCHRONIZE, TRUE, 0)) {
-    if (!delete_on_close.valid()) DeleteFileW(copy.c_str());
+  const UniqueHandle delete_on_close(
+      CreateFileW(copy.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, &inherited,
+                  OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  HANDLE duplicate = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &duplicate,
+                       SYNCHRONIZE, TRUE, 0)) {
+    if (!delete_on_close) DeleteFileW(copy.c_str());
     return false;
   }
+  const UniqueHandle self(duplicate);
   // Both paths are quoted; the folder is the one this program lies in.
   std::wstring command_line = L"\"" + copy + L"\" /finish-removal \"" + install_dir + L"\" " +
                               std::to_wstring(reinterpret_cast<std::uintptr_t>(self.get()));
@@ -52,7 +35,7 @@ bool StartSelfRemoval(const std::wstring& running_exe, const std::wstring& insta
   if (!CreateProcessW(copy.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                       temp_dir.c_str(), &startup, &process)) {
     // An open delete-on-close handle removes the copy as it closes.
-    if (!delete_on_close.valid()) DeleteFileW(copy.c_str());
+    if (!delete_on_close) DeleteFileW(copy.c_str());
     return false;
   }
   CloseHandle(process.hThread);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/win32/scoped_handle.h"
 #include "setup/setup_names.h"
 #include "setup/uninstall_entry.h"
 #include "setup/uninstaller.h"
@@ -15,19 +16,7 @@
 namespace krumel::setup::testing {
 namespace {
 
-class Handle {
- public:
-  explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
-  ~Handle() {
-    if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
+using Handle = UniqueHandle;
 
 struct Finished {
   DWORD exit_code = 0xFFFFFFFF;
