@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cookies/cookie_files.h"
@@ -375,20 +377,31 @@ TEST_F(RealCookiesTest, TheSweepLeavesALockedCookieAndDeletesTheRest) {
   ASSERT_FALSE(shop.empty());
   ASSERT_FALSE(wetter.empty());
   Load();
-  ASSERT_TRUE(Lock(shop));
+  // The file names are random; the locked one is the one the sweep meets first, so that the
+  // others come after it.
+  std::vector<std::pair<std::string, std::string>> cookies;
+  for (std::size_t i = 0; i < File1.Count(); ++i) {
+    const std::string& name = File1.Name(i);
+    if (name == werbung) cookies.emplace_back(name, "werbung.example");
+    if (name == shop) cookies.emplace_back(name, "shop.example");
+    if (name == wetter) cookies.emplace_back(name, "wetter.example");
+  }
+  ASSERT_EQ(cookies.size(), 3u);
+  const auto& [locked, locked_host] = cookies[0];
+  ASSERT_TRUE(Lock(locked));
 
   selected.DeleteUnprotected();
 
-  EXPECT_FALSE(OnDisk(werbung));
-  EXPECT_FALSE(OnDisk(wetter));
-  EXPECT_TRUE(OnDisk(shop));
+  EXPECT_TRUE(OnDisk(locked));
+  for (std::size_t i = 1; i < cookies.size(); ++i) {
+    EXPECT_FALSE(OnDisk(cookies[i].first)) << cookies[i].second;
+    EXPECT_EQ(RowOf(cookies[i].first), nullptr) << cookies[i].second;
+  }
   EXPECT_EQ(store.GetSetting(kSectionStartup, "Counter"), "2");
   EXPECT_EQ(Text2.text, "Bisher gelöschte Cookie's:  2");
-  EXPECT_EQ(RowOf(werbung), nullptr);
-  EXPECT_EQ(RowOf(wetter), nullptr);
-  const CookieRow* row = RowOf(shop);
+  const CookieRow* row = RowOf(locked);
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(*row, ActiveRow(shop, "shop.example"));
+  EXPECT_EQ(*row, ActiveRow(locked, locked_host));
 }
 
 TEST_F(RealCookiesTest, HiddenAndSystemCookiesAreListedAndSweptLikeTheOthers) {
