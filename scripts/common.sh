@@ -71,6 +71,15 @@ krumel_wine_quiet() {
   "$@" >/dev/null 2>&1 </dev/null
 }
 
+# Wine as packaged here does not find its own fonts (MS Sans Serif, Tahoma, Marlett for the caption
+# buttons) and falls back to a wider Linux font, which cuts captions at the sizes the windows fix.
+# Copying them into the prefix's font folder gives the metrics a Windows user sees.
+krumel_wine_own_fonts() {
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  [ -d /usr/share/wine/fonts ] && [ -d "$fonts" ] || return 0
+  cp -n /usr/share/wine/fonts/* "$fonts/" 2>/dev/null || true
+}
+
 # Makes a fresh Wine prefix at $WINEPREFIX for tests: German locale, a virtual desktop (no window
 # manager waits), no audio driver.
 krumel_fresh_test_prefix() {
@@ -81,6 +90,7 @@ krumel_fresh_test_prefix() {
   krumel_wine_quiet wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
   krumel_wine_quiet wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f
   krumel_wine_quiet wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d "" /f
+  krumel_wine_own_fonts
   krumel_wine_quiet wineserver -w
   krumel_wine_quiet wineserver -p
   krumel_wine_quiet wine wineboot
