@@ -4,7 +4,7 @@ namespace krumel {
 
 bool CheckBox::Create(Form& form, CheckBoxArgs args) {
   if (!CreateIn(form, {.class_name = L"BUTTON",
-                       .style = WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX,
+                       .style = WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX | BS_MULTILINE,
                        .rect = args.rect,
                        .frame = args.frame,
                        .text = args.caption,

@@ -6,7 +6,9 @@ namespace krumel {
 
 bool OptionButton::Create(Form& form, OptionButtonArgs args) {
   if (!CreateIn(form, {.class_name = L"BUTTON",
-                       .style = WS_TABSTOP | BS_RADIOBUTTON,
+                       // A caption longer than the button wraps onto a second line where the
+                       // button is tall enough for one.
+                       .style = WS_TABSTOP | BS_RADIOBUTTON | BS_MULTILINE,
                        .rect = args.rect,
                        .frame = args.frame,
                        .text = args.caption,
