@@ -77,6 +77,7 @@ class RowKeeper final : public CookieListView {
     rows.insert(rows.end(), std::make_move_iterator(added.begin()),
                 std::make_move_iterator(added.end()));
   }
+  void ReplaceRows(std::vector<CookieRow> replacing) override { rows = std::move(replacing); }
   std::optional<std::string> SelectedRowText() const override { return std::nullopt; }
   std::vector<CookieRow> rows;
 };

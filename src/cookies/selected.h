@@ -6,7 +6,7 @@
 
 #include "cookies/cookie_files.h"
 #include "cookies/cookie_text.h"
-#include "cookies/cookie_views.h"
+#include "platform/views.h"
 #include "cookies/protected_list.h"
 #include "platform/file_system.h"
 #include "platform/timestamp.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "cookies/cookie_views.h"
+#include "platform/views.h"
 #include "platform/file_system.h"
 #include "platform/timestamp.h"
 #include "settings/program_state.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -13,6 +14,20 @@
 namespace krumel {
 
 enum class FileStatus { kOk, kNotFound, kFailed };
+
+// What a listing or a look at a file tells without opening it.
+struct FileStamp {
+  std::uint64_t size = 0;
+  Timestamp last_write;
+
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// One file of a listing: its name (no folder) and its stamp.
+struct FileEntry {
+  std::string name;
+  FileStamp stamp;
+};
 
 // A file opened for reading, read front to back.
 class ByteReader {
@@ -36,11 +51,31 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Names (no folder) of the files in `folder` that match `pattern` ("*.txt": the extension,
-  // without regard to case), hidden and system files included, folders excluded, in ascending
-  // order of name without regard to case. Empty when the folder is empty or does not exist.
-  virtual std::vector<std::string> ListFiles(const std::string& folder,
-                                             const std::string& pattern) = 0;
+  // The files in `folder` that match `pattern` ("*.txt": the extension, without regard to case),
+  // hidden and system files included, folders excluded, in ascending order of name without
+  // regard to case, each with its size and last-write time as the listing found them. Empty when
+  // the folder is empty or does not exist.
+  virtual std::vector<FileEntry> ListFileEntries(const std::string& folder,
+                                                 const std::string& pattern) = 0;
+
+  // The names alone of the same listing.
+  std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) {
+    std::vector<std::string> names;
+    for (FileEntry& entry : ListFileEntries(folder, pattern))
+      names.push_back(std::move(entry.name));
+    return names;
+  }
+
+  // The names of the folders in `folder` (not "." and ".."), in ascending order without regard
+  // to case. Empty when there are none or the folder does not exist.
+  virtual std::vector<std::string> ListFolders(const std::string& folder) = 0;
+
+  // Size and last-write time of a file; nothing when it does not exist or is a folder.
+  virtual std::optional<FileStamp> Stamp(const std::string& path) = 0;
+
+  // Whether another program holds the file open so that it cannot be opened for writing without
+  // sharing, as a running browser holds its lock file. A missing file is not held.
+  virtual bool IsHeldOpen(const std::string& path) = 0;
 
   virtual std::unique_ptr<FolderWatch> WatchFolder(const std::string& folder) = 0;
 

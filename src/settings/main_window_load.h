@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cookies/cookie_views.h"
+#include "platform/views.h"
 #include "platform/timestamp.h"
 #include "settings/program_state.h"
 #include "settings/settings_store.h"

@@ -18,6 +18,7 @@
 #include "cookies/cookie_files.h"
 #include "cookies/selected.h"
 #include "fakes.h"
+#include "file_system_stubs.h"
 #include "platform/portable/std_file_system.h"
 #include "settings/memory_store.h"
 #include "settings/program_state.h"
@@ -45,9 +46,9 @@ class ScriptedWatch final : public FolderWatch {
 };
 
 // Passes everything to the real file system, except what a test tells it to break.
-class TroubledFiles final : public FileSystem {
+class TroubledFiles final : public ForwardingFiles {
  public:
-  explicit TroubledFiles(FileSystem& real) : real_(real) {}
+  explicit TroubledFiles(FileSystem& real) : ForwardingFiles(real), real_(real) {}
 
   std::set<std::string> failing_opens;    // exist, but cannot be opened
   std::set<std::string> failing_reads;    // open, then fail while being read
@@ -63,10 +64,10 @@ class TroubledFiles final : public FileSystem {
   std::vector<std::string> opened;
   std::vector<std::string> delete_attempts;
 
-  std::vector<std::string> ListFiles(const std::string& folder,
-                                     const std::string& pattern) override {
+  std::vector<FileEntry> ListFileEntries(const std::string& folder,
+                                         const std::string& pattern) override {
     listed_folders.push_back(folder);
-    return real_.ListFiles(folder, pattern);
+    return real_.ListFileEntries(folder, pattern);
   }
   std::unique_ptr<FolderWatch> WatchFolder(const std::string& folder) override {
     watched_folders.push_back(folder);
@@ -89,20 +90,12 @@ class TroubledFiles final : public FileSystem {
     }
     return status;
   }
-  FileStatus WriteWhole(const std::string& path, std::string_view bytes) override {
-    return real_.WriteWhole(path, bytes);
-  }
-  FileStatus CreateEmpty(const std::string& path) override { return real_.CreateEmpty(path); }
   FileStatus Delete(const std::string& path) override {
     delete_attempts.push_back(path);
     if (on_delete) on_delete(path);
     if (failing_deletes.contains(path)) return FileStatus::kFailed;
     return real_.Delete(path);
   }
-  FileStatus Copy(const std::string& from, const std::string& to) override {
-    return real_.Copy(from, to);
-  }
-  bool Exists(const std::string& path) override { return real_.Exists(path); }
 
  private:
   // Gives a first piece of the file, then a read error.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cookies/cookie_views.h"
+#include "platform/views.h"
 #include "platform/timestamp.h"
 
 namespace krumel::testing {
@@ -19,9 +19,14 @@ class FakeListView final : public CookieListView {
   void AddRows(std::vector<CookieRow> added) override {
     rows.insert(rows.end(), added.begin(), added.end());
   }
+  void ReplaceRows(std::vector<CookieRow> replacing) override {
+    rows = std::move(replacing);
+    ++replacements;
+  }
   std::optional<std::string> SelectedRowText() const override { return selected; }
 
   std::vector<CookieRow> rows;
+  int replacements = 0;
   std::optional<std::string> selected;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/fakes.h"
+#include "core/file_system_stubs.h"
 #include "monitor/log.h"
 #include "platform/portable/std_file_system.h"
 #include "settings/memory_store.h"
@@ -49,21 +50,16 @@ class BreakingReader final : public ByteReader {
 // The real file system with the platform's case-insensitive names (the log is deleted as
 // "cookies.log" and written as "Cookies.log"), and with failures on demand: the tests run with
 // rights that no file permission stops.
-class LogFiles final : public FileSystem {
+class LogFiles final : public testing::ForwardingFiles {
  public:
+  LogFiles() : ForwardingFiles(real_) {}
+
   bool fail_open = false;
   std::optional<std::size_t> break_read_after;
   bool fail_write = false;
   bool fail_create = false;
   bool fail_delete = false;
 
-  std::vector<std::string> ListFiles(const std::string& folder,
-                                     const std::string& pattern) override {
-    return real_.ListFiles(folder, pattern);
-  }
-  std::unique_ptr<FolderWatch> WatchFolder(const std::string& folder) override {
-    return real_.WatchFolder(folder);
-  }
   std::optional<Timestamp> LastWriteTime(const std::string& path) override {
     return real_.LastWriteTime(Resolve(path));
   }

@@ -10,6 +10,7 @@
 #include "cookies/cookie_files.h"
 #include "cookies/selected.h"
 #include "core/fakes.h"
+#include "core/file_system_stubs.h"
 #include "monitor/log.h"
 #include "monitor/new_cookie_check.h"
 #include "platform/portable/std_file_system.h"
@@ -35,17 +36,19 @@ std::filesystem::file_time_type ToFileTime(Timestamp when) {
 // The real file system, with the folder's change notification in the test's hands (so a test
 // says exactly when names changed), a count of folder scans, a file that vanishes at the moment
 // its date is asked for, and log writes that fail on demand.
-class TickFiles final : public FileSystem {
+class TickFiles final : public testing::ForwardingFiles {
  public:
+  TickFiles() : ForwardingFiles(real_) {}
+
   bool names_changed = true;
   int scans = 0;
   std::string vanishing_name;
   bool fail_write = false;
 
-  std::vector<std::string> ListFiles(const std::string& folder,
-                                     const std::string& pattern) override {
+  std::vector<FileEntry> ListFileEntries(const std::string& folder,
+                                         const std::string& pattern) override {
     ++scans;
-    return real_.ListFiles(folder, pattern);
+    return real_.ListFileEntries(folder, pattern);
   }
   std::unique_ptr<FolderWatch> WatchFolder(const std::string&) override {
     return std::make_unique<Watch>(names_changed);
@@ -54,18 +57,9 @@ class TickFiles final : public FileSystem {
     if (!vanishing_name.empty() && path.ends_with("\\" + vanishing_name)) real_.Delete(path);
     return real_.LastWriteTime(path);
   }
-  FileStatus OpenForReading(const std::string& path, std::unique_ptr<ByteReader>& reader) override {
-    return real_.OpenForReading(path, reader);
-  }
   FileStatus WriteWhole(const std::string& path, std::string_view bytes) override {
     return fail_write ? FileStatus::kFailed : real_.WriteWhole(path, bytes);
   }
-  FileStatus CreateEmpty(const std::string& path) override { return real_.CreateEmpty(path); }
-  FileStatus Delete(const std::string& path) override { return real_.Delete(path); }
-  FileStatus Copy(const std::string& from, const std::string& to) override {
-    return real_.Copy(from, to);
-  }
-  bool Exists(const std::string& path) override { return real_.Exists(path); }
 
  private:
   class Watch final : public FolderWatch {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/fakes.h"
+#include "core/file_system_stubs.h"
 #include "platform/portable/std_file_system.h"
 #include "settings/memory_store.h"
 #include "settings/options_rules.h"
@@ -259,14 +260,8 @@ TEST(OptionsClicks, AnAlarmOptionThatIsNotSelectedOnlySetsTheMarks) {
 }
 
 // Records what "Speichern" asks of the file system.
-class RecordingFiles final : public FileSystem {
+class RecordingFiles final : public testing::NoFiles {
  public:
-  std::vector<std::string> ListFiles(const std::string&, const std::string&) override { return {}; }
-  std::unique_ptr<FolderWatch> WatchFolder(const std::string&) override { return nullptr; }
-  std::optional<Timestamp> LastWriteTime(const std::string&) override { return std::nullopt; }
-  FileStatus OpenForReading(const std::string&, std::unique_ptr<ByteReader>&) override {
-    return FileStatus::kFailed;
-  }
   FileStatus WriteWhole(const std::string& path, std::string_view) override {
     return Record("write " + path);
   }

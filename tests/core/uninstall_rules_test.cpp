@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "core/fakes.h"
+#include "core/file_system_stubs.h"
 #include "platform/portable/std_file_system.h"
+
 #include "settings/memory_store.h"
 #include "settings/uninstall_rules.h"
 
@@ -14,25 +16,13 @@ namespace krumel {
 namespace {
 
 // A file system whose delete answers as told, recording what it was asked.
-class ScriptedDelete final : public FileSystem {
+class ScriptedDelete final : public testing::NoFiles {
  public:
   explicit ScriptedDelete(FileStatus answer) : answer_(answer) {}
-  std::vector<std::string> ListFiles(const std::string&, const std::string&) override { return {}; }
-  std::unique_ptr<FolderWatch> WatchFolder(const std::string&) override { return nullptr; }
-  std::optional<Timestamp> LastWriteTime(const std::string&) override { return std::nullopt; }
-  FileStatus OpenForReading(const std::string&, std::unique_ptr<ByteReader>&) override {
-    return FileStatus::kFailed;
-  }
-  FileStatus WriteWhole(const std::string&, std::string_view) override {
-    return FileStatus::kFailed;
-  }
-  FileStatus CreateEmpty(const std::string&) override { return FileStatus::kFailed; }
   FileStatus Delete(const std::string& path) override {
     deleted.push_back(path);
     return answer_;
   }
-  FileStatus Copy(const std::string&, const std::string&) override { return FileStatus::kFailed; }
-  bool Exists(const std::string&) override { return false; }
 
   std::vector<std::string> deleted;
 

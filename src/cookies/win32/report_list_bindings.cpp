@@ -14,12 +14,25 @@ void ReportListCookieView::RemoveAllRows() {
   if (list_ != nullptr && list_->IsCreated()) list_->RemoveAllRows();
 }
 
-void ReportListCookieView::AddRows(std::vector<CookieRow> rows) {
-  if (list_ == nullptr || !list_->IsCreated()) return;
+namespace {
+
+std::vector<ListRow> ToListRows(std::vector<CookieRow> rows) {
   std::vector<ListRow> list_rows;
   list_rows.reserve(rows.size());
-  for (CookieRow& row : rows) list_rows.push_back(ToListRow(std::move(row)));
-  list_->AddRows(std::move(list_rows));
+  for (CookieRow& row : rows) list_rows.push_back(ReportListCookieView::ToListRow(std::move(row)));
+  return list_rows;
+}
+
+}  // namespace
+
+void ReportListCookieView::AddRows(std::vector<CookieRow> rows) {
+  if (list_ == nullptr || !list_->IsCreated()) return;
+  list_->AddRows(ToListRows(std::move(rows)));
+}
+
+void ReportListCookieView::ReplaceRows(std::vector<CookieRow> rows) {
+  if (list_ == nullptr || !list_->IsCreated()) return;
+  list_->ReplaceRows(ToListRows(std::move(rows)));
 }
 
 std::optional<std::string> ReportListCookieView::SelectedRowText() const {

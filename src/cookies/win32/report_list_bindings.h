@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cookies/cookie_views.h"
+#include "platform/views.h"
 #include "platform/win32/report_list.h"
 #include "platform/win32/text_field.h"
 
@@ -20,6 +20,7 @@ class ReportListCookieView final : public CookieListView {
 
   void RemoveAllRows() override;
   void AddRows(std::vector<CookieRow> rows) override;
+  void ReplaceRows(std::vector<CookieRow> rows) override;
   std::optional<std::string> SelectedRowText() const override;
 
   // The columns of a cookie row in the list's order.

@@ -78,8 +78,32 @@ class MtimeFolderWatch final : public FolderWatch {
 
 }  // namespace
 
-std::vector<std::string> StdFileSystem::ListFiles(const std::string& folder,
-                                                  const std::string& pattern) {
+std::vector<FileEntry> StdFileSystem::ListFileEntries(const std::string& folder,
+                                                      const std::string& pattern) {
+  std::vector<FileEntry> entries;
+  if (folder.empty()) return entries;
+  std::error_code error;
+  fs::directory_iterator it(HostPath(folder), error);
+  if (error) return entries;
+  for (const auto& entry : it) {
+    std::error_code type_error;
+    if (!entry.is_regular_file(type_error)) continue;
+    const std::u8string utf8 = entry.path().filename().u8string();
+    std::string name(utf8.begin(), utf8.end());
+    if (!MatchesPattern(name, pattern)) continue;
+    std::error_code stamp_error;
+    const auto size = entry.file_size(stamp_error);
+    const auto written = entry.last_write_time(stamp_error);
+    // A file that went away while being listed is not listed.
+    if (stamp_error) continue;
+    entries.push_back({std::move(name), {size, ToTimestamp(written)}});
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const FileEntry& a, const FileEntry& b) { return Lower(a.name) < Lower(b.name); });
+  return entries;
+}
+
+std::vector<std::string> StdFileSystem::ListFolders(const std::string& folder) {
   std::vector<std::string> names;
   if (folder.empty()) return names;
   std::error_code error;
@@ -87,14 +111,28 @@ std::vector<std::string> StdFileSystem::ListFiles(const std::string& folder,
   if (error) return names;
   for (const auto& entry : it) {
     std::error_code type_error;
-    if (!entry.is_regular_file(type_error)) continue;
+    if (!entry.is_directory(type_error)) continue;
     const std::u8string utf8 = entry.path().filename().u8string();
-    std::string name(utf8.begin(), utf8.end());
-    if (MatchesPattern(name, pattern)) names.push_back(std::move(name));
+    names.emplace_back(utf8.begin(), utf8.end());
   }
   std::sort(names.begin(), names.end(),
             [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
   return names;
+}
+
+std::optional<FileStamp> StdFileSystem::Stamp(const std::string& path) {
+  std::error_code error;
+  const fs::path host = HostPath(path);
+  if (!fs::is_regular_file(host, error)) return std::nullopt;
+  const auto size = fs::file_size(host, error);
+  const auto written = fs::last_write_time(host, error);
+  if (error) return std::nullopt;
+  return FileStamp{size, ToTimestamp(written)};
+}
+
+bool StdFileSystem::IsHeldOpen(const std::string&) {
+  // Files here are never locked against writing; only the tests' stand-ins hold files.
+  return false;
 }
 
 std::unique_ptr<FolderWatch> StdFileSystem::WatchFolder(const std::string& folder) {

@@ -8,8 +8,11 @@ namespace krumel {
 // Paths use the program's "\" separator, which is turned into the host's separator here.
 class StdFileSystem final : public FileSystem {
  public:
-  std::vector<std::string> ListFiles(const std::string& folder,
-                                     const std::string& pattern) override;
+  std::vector<FileEntry> ListFileEntries(const std::string& folder,
+                                         const std::string& pattern) override;
+  std::vector<std::string> ListFolders(const std::string& folder) override;
+  std::optional<FileStamp> Stamp(const std::string& path) override;
+  bool IsHeldOpen(const std::string& path) override;
   std::unique_ptr<FolderWatch> WatchFolder(const std::string& folder) override;
   std::optional<Timestamp> LastWriteTime(const std::string& path) override;
   FileStatus OpenForReading(const std::string& path, std::unique_ptr<ByteReader>& reader) override;

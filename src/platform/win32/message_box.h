@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "cookies/cookie_views.h"
+#include "platform/views.h"
 
 namespace krumel {
 

@@ -1,6 +1,7 @@
 #include "platform/win32/report_list.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window.h"
@@ -79,6 +80,67 @@ void ReportList::AddRows(std::vector<ListRow> rows) {
 void ReportList::RemoveAllRows() {
   rows_.clear();
   if (hwnd_ != nullptr) SendMessageW(hwnd_, LVM_DELETEALLITEMS, 0, 0);
+}
+
+void ReportList::ReplaceRows(std::vector<ListRow> rows) {
+  if (hwnd_ == nullptr) {
+    rows_ = std::move(rows);
+    return;
+  }
+  const std::optional<std::size_t> old_index = SelectedIndex();
+  const std::optional<std::string> old_text = SelectedText(0);
+  std::vector<ListRow> before = std::exchange(rows_, std::move(rows));
+
+  if (before.size() != rows_.size()) {
+    SendMessageW(hwnd_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  }
+  RedrawChangedRows(before);
+
+  const std::optional<std::size_t> new_index =
+      old_text ? IndexOfFirstText(*old_text) : std::nullopt;
+  if (new_index == old_index) return;
+  SetSelection(new_index);
+  if (!old_index || !new_index) return;
+  // Rows before the selected one came or went: the list moves by as many rows, so that the
+  // selected row stays where the user saw it.
+  RECT first{};
+  first.left = LVIR_BOUNDS;
+  if (!SendMessageW(hwnd_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first))) return;
+  const auto moved = static_cast<long long>(*new_index) - static_cast<long long>(*old_index);
+  SendMessageW(hwnd_, LVM_SCROLL, 0, static_cast<LPARAM>(moved * (first.bottom - first.top)));
+}
+
+void ReportList::RedrawChangedRows(const std::vector<ListRow>& before) {
+  const std::size_t common = std::min(before.size(), rows_.size());
+  std::size_t first = 0;
+  while (first < common && before[first] == rows_[first]) ++first;
+  std::size_t end = std::max(before.size(), rows_.size());
+  if (before.size() == rows_.size()) {
+    while (end > first && before[end - 1] == rows_[end - 1]) --end;
+  }
+  if (first >= end) return;
+  // The list draws again only what is visible of the range; rows past the end of a list that
+  // became shorter are erased with it.
+  SendMessageW(hwnd_, LVM_REDRAWITEMS, first, end - 1);
+  if (rows_.size() < before.size()) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void ReportList::SetSelection(std::optional<std::size_t> index) {
+  LVITEMW clear{};
+  clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&clear));
+  if (!index) return;
+  LVITEMW item{};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(hwnd_, LVM_SETITEMSTATE, *index, reinterpret_cast<LPARAM>(&item));
+}
+
+std::optional<std::size_t> ReportList::IndexOfFirstText(const std::string& text) const {
+  for (std::size_t index = 0; index < rows_.size(); ++index) {
+    if (!rows_[index].texts.empty() && rows_[index].texts[0] == text) return index;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::size_t> ReportList::SelectedIndex() const {

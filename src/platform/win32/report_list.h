@@ -51,6 +51,11 @@ class ReportList : public Control {
   void SetRows(std::vector<ListRow> rows);
   void AddRows(std::vector<ListRow> rows);
   void RemoveAllRows();
+  // Replaces all rows in one step without the list starting over: only rows that differ are
+  // drawn again, the row that was selected stays selected when a row with the same text in the
+  // first column is among the new ones (else nothing is selected), and the list does not scroll
+  // away from what it showed.
+  void ReplaceRows(std::vector<ListRow> rows);
   std::size_t RowCount() const { return rows_.size(); }
   const ListRow& Row(std::size_t index) const { return rows_.at(index); }
 
@@ -67,6 +72,9 @@ class ReportList : public Control {
   void OnDpiChanged() override;
   void ApplyColumnWidths();
   void SyncItemCount();
+  void RedrawChangedRows(const std::vector<ListRow>& before);
+  void SetSelection(std::optional<std::size_t> index);
+  std::optional<std::size_t> IndexOfFirstText(const std::string& text) const;
   static LRESULT CALLBACK KeyWatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                    UINT_PTR id, DWORD_PTR self);
 

@@ -20,6 +20,17 @@ FileStatus LastErrorStatus() {
   return StatusOf(GetLastError());
 }
 
+Timestamp TimestampOf(const FILETIME& time) {
+  ULARGE_INTEGER ticks{};
+  ticks.LowPart = time.dwLowDateTime;
+  ticks.HighPart = time.dwHighDateTime;
+  return Timestamp{static_cast<std::int64_t>(ticks.QuadPart)};
+}
+
+std::uint64_t SizeOf(DWORD high, DWORD low) {
+  return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
 bool SameIgnoringCase(wchar_t a, wchar_t b) {
   return CompareStringOrdinal(&a, 1, &b, 1, TRUE) == CSTR_EQUAL;
 }
@@ -123,27 +134,72 @@ bool NameMatchesPattern(std::wstring_view name, std::wstring_view pattern) {
   return p == pattern.size();
 }
 
-std::vector<std::string> Win32FileSystem::ListFiles(const std::string& folder,
-                                                    const std::string& pattern) {
-  std::vector<std::string> names;
+std::vector<FileEntry> Win32FileSystem::ListFileEntries(const std::string& folder,
+                                                        const std::string& pattern) {
+  std::vector<FileEntry> entries;
   // An empty folder would make the search start at the root of the current drive.
-  if (folder.empty()) return names;
+  if (folder.empty()) return entries;
   const std::wstring wide_pattern = ToWide(pattern);
   WIN32_FIND_DATAW found{};
   FindHandle search(FindFirstFileExW(ToWide(JoinPath(folder, pattern)).c_str(), FindExInfoBasic,
                                      &found, FindExSearchNameMatch, nullptr,
                                      FIND_FIRST_EX_LARGE_FETCH));
-  if (!search) return names;
-  std::vector<std::wstring> wide_names;
+  if (!search) return entries;
+  struct Found {
+    std::wstring name;
+    FileStamp stamp;
+  };
+  std::vector<Found> found_files;
   do {
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
     if (!NameMatchesPattern(found.cFileName, wide_pattern)) continue;
-    wide_names.emplace_back(found.cFileName);
+    found_files.push_back(
+        {found.cFileName,
+         {SizeOf(found.nFileSizeHigh, found.nFileSizeLow), TimestampOf(found.ftLastWriteTime)}});
+  } while (FindNextFileW(search.get(), &found));
+  std::sort(found_files.begin(), found_files.end(),
+            [](const Found& a, const Found& b) { return ComesBefore(a.name, b.name); });
+  entries.reserve(found_files.size());
+  for (const auto& file : found_files) entries.push_back({ToUtf8(file.name), file.stamp});
+  return entries;
+}
+
+std::vector<std::string> Win32FileSystem::ListFolders(const std::string& folder) {
+  std::vector<std::string> names;
+  if (folder.empty()) return names;
+  WIN32_FIND_DATAW found{};
+  FindHandle search(FindFirstFileExW(ToWide(JoinPath(folder, "*")).c_str(), FindExInfoBasic, &found,
+                                     FindExSearchLimitToDirectories, nullptr, 0));
+  if (!search) return names;
+  std::vector<std::wstring> wide_names;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
+    const std::wstring_view name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    wide_names.emplace_back(name);
   } while (FindNextFileW(search.get(), &found));
   std::sort(wide_names.begin(), wide_names.end(), ComesBefore);
   names.reserve(wide_names.size());
   for (const auto& name : wide_names) names.push_back(ToUtf8(name));
   return names;
+}
+
+std::optional<FileStamp> Win32FileSystem::Stamp(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(ToWide(path).c_str(), GetFileExInfoStandard, &data)) {
+    return std::nullopt;
+  }
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
+  return FileStamp{SizeOf(data.nFileSizeHigh, data.nFileSizeLow),
+                   TimestampOf(data.ftLastWriteTime)};
+}
+
+bool Win32FileSystem::IsHeldOpen(const std::string& path) {
+  UniqueHandle file(CreateFileW(ToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file) return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
 std::unique_ptr<FolderWatch> Win32FileSystem::WatchFolder(const std::string& folder) {
@@ -160,10 +216,7 @@ std::optional<Timestamp> Win32FileSystem::LastWriteTime(const std::string& path)
   if (!GetFileAttributesExW(ToWide(path).c_str(), GetFileExInfoStandard, &data)) {
     return std::nullopt;
   }
-  ULARGE_INTEGER ticks{};
-  ticks.LowPart = data.ftLastWriteTime.dwLowDateTime;
-  ticks.HighPart = data.ftLastWriteTime.dwHighDateTime;
-  return Timestamp{static_cast<std::int64_t>(ticks.QuadPart)};
+  return TimestampOf(data.ftLastWriteTime);
 }
 
 FileStatus Win32FileSystem::OpenForReading(const std::string& path,

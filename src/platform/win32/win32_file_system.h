@@ -8,8 +8,12 @@ namespace krumel {
 // UTF-16 at each call, so names outside the ANSI code page work as well.
 class Win32FileSystem final : public FileSystem {
  public:
-  std::vector<std::string> ListFiles(const std::string& folder,
-                                     const std::string& pattern) override;
+  std::vector<FileEntry> ListFileEntries(const std::string& folder,
+                                         const std::string& pattern) override;
+  std::vector<std::string> ListFolders(const std::string& folder) override;
+  std::optional<FileStamp> Stamp(const std::string& path) override;
+  // Tries to open the file for writing without sharing: a sharing violation means it is held.
+  bool IsHeldOpen(const std::string& path) override;
   // Answers from a change notification on the folder's file names; a folder that cannot be
   // watched always answers true.
   std::unique_ptr<FolderWatch> WatchFolder(const std::string& folder) override;

@@ -22,6 +22,9 @@ struct CookieRow {
   friend bool operator==(const CookieRow&, const CookieRow&) = default;
 };
 
+// The views that the core drives and the platform implements: the cookie list, the status line
+// and message boxes.
+
 // What the cookie store needs of the cookie list control.
 class CookieListView {
  public:
@@ -29,6 +32,9 @@ class CookieListView {
   virtual void RemoveAllRows() = 0;
   // Appends rows at the end, all in one go.
   virtual void AddRows(std::vector<CookieRow> rows) = 0;
+  // Removes all rows and adds these, as one step: the row that was selected stays selected when a
+  // row of the same name is among the new ones, and the list keeps its scroll position.
+  virtual void ReplaceRows(std::vector<CookieRow> rows) = 0;
   // The text of the selected row (its "Cookie Name"), or nothing when no row is selected.
   virtual std::optional<std::string> SelectedRowText() const = 0;
 };

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cookies/protected_list.h"
+#include "platform/timestamp.h"
+
+namespace krumel {
+
+// One row that a source gives the cookie list, before the protected list decides its status.
+struct SourceRow {
+  std::string name;      // "Cookie Name": what the protected list stores for this row
+  std::string provider;  // "Cookie Provider"
+  // The date the row shows and the new-cookie check compares: a file's last write, a site's
+  // newest cookie. Nothing when it could not be read; the row then shows no date.
+  std::optional<Timestamp> date;
+
+  friend bool operator==(const SourceRow&, const SourceRow&) = default;
+};
+
+// What a sweep of one source did.
+struct SweepResult {
+  std::uint64_t deleted = 0;  // rows whose cookies are gone now
+  // The source could not be written at this moment (its browser runs); its rows stay and are
+  // swept at a later sweep.
+  bool deferred = false;
+};
+
+// A source of rows of the cookie list: the cookie folder, or the cookie stores of the browsers.
+// The rows are what the source held at its last read, in the source's own order; reading is
+// cheap when nothing changed, and a source that cannot be read keeps the rows it had.
+class CookieSource {
+ public:
+  virtual ~CookieSource() = default;
+
+  // Reads what the source holds now. Runs at every fill of the list.
+  virtual void Refresh() = 0;
+  // Reads again only when the source may have changed since the last read. Runs every second,
+  // so when nothing changed it costs next to nothing and opens no file.
+  virtual void RefreshIfChanged() = 0;
+
+  virtual const std::vector<SourceRow>& Rows() const = 0;
+
+  // Deletes the cookies of every row of the last read whose name the protected list does not
+  // hold.
+  virtual SweepResult DeleteUnprotected(const ProtectedList& protected_list) = 0;
+  // Whether an earlier sweep was deferred and the source can be written now.
+  virtual bool DeferredSweepPossible() { return false; }
+
+  // The text the content view shows for a row of this source; nothing when the row is not this
+  // source's or cannot be read.
+  virtual std::optional<std::string> ContentOf(std::string_view row_name) = 0;
+};
+
+}  // namespace krumel
