@@ -1,6 +1,10 @@
 // Measures, in one run, what the cookie store costs against plain work on the same files:
-//   fill      a whole FillCookieList with 1,000 protected entries against listing and reading the
-//             same files with no protection look-up (goal: at most 1.5 times);
+//   start     the first FillCookieList of 10,000 files with 1,000 protected entries against
+//             listing and reading the same files with no protection look-up (goal: at most 1.5
+//             times);
+//   tick, protect, unprotect
+//             a tick that finds one new cookie file, protecting one row, unprotecting it, each
+//             with its rebuild of the list, against the start (goal: at most 10%);
 //   idle      a monitor tick's RefreshIfChanged on an unchanged folder against a scanning Refresh
 //             (goal: under 1%);
 //   50 MB     ReadCookieText of a 50 MB one-line file and of a 50 MB binary file: time and peak
@@ -18,8 +22,11 @@
 #include <vector>
 
 #include "cookies/cookie_files.h"
+#include "cookies/cookie_folder_source.h"
 #include "cookies/cookie_text.h"
 #include "cookies/selected.h"
+#include "monitor/log.h"
+#include "monitor/new_cookie_check.h"
 #include "platform/portable/std_file_system.h"
 #include "settings/memory_store.h"
 
@@ -78,8 +85,25 @@ class RowKeeper final : public CookieListView {
                 std::make_move_iterator(added.end()));
   }
   void ReplaceRows(std::vector<CookieRow> replacing) override { rows = std::move(replacing); }
-  std::optional<std::string> SelectedRowText() const override { return std::nullopt; }
+  std::optional<std::string> SelectedRowText() const override { return selected; }
   std::vector<CookieRow> rows;
+  std::optional<std::string> selected;
+};
+
+class NoBeeper final : public Beeper {
+ public:
+  void SystemBeep() override {}
+};
+
+// The present, as the file system stamps files.
+class BenchClock final : public krumel::Clock {
+ public:
+  Timestamp Now() const override {
+    constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
+    const auto since_1970 = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return Timestamp{since_1970.count() / 100 + kSecondsFrom1601To1970 * kTicksPerSecond};
+  }
 };
 
 class NoStatusLine final : public StatusLine {
@@ -107,34 +131,66 @@ std::string CookieContent(int i) {
          std::to_string(i) + ".example/\n1536\n2147483648\n31111111\n2890263552\n30000000\n*\n";
 }
 
-bool MeasureFill(const fs::path& folder, StdFileSystem& disk) {
+void WriteCookieFiles(const fs::path& folder) {
   for (int i = 0; i < kCookieFiles; ++i) {
     std::ofstream(folder / CookieName(i), std::ios::binary) << CookieContent(i);
   }
+}
+
+MemoryStore StoreWithProtectedEntries() {
   MemoryStore store;
   store.SaveSetting(kSectionCookies, "Items", std::to_string(kProtectedEntries));
   for (int n = 1; n <= kProtectedEntries; ++n) {
     store.SaveSetting(kSectionCookies, "CName" + std::to_string(n), CookieName(n * 7));
   }
+  return store;
+}
 
+// The cookie store of one main window over the benchmark's folder, with the log beside it.
+struct CookieStoreUnderTest {
+  CookieStoreUnderTest(const fs::path& folder, FileSystem& disk, MemoryStore& store_in)
+      : store(store_in), listing(disk), cookie_folder(disk, listing) {
+    state.CookiePath = folder.string();
+    state.ProgramFolder = folder.parent_path().string();
+  }
+
+  MemoryStore& store;
   ProgramState state;
-  state.CookiePath = folder.string();
   TickDates dates;
-  CookieFiles listing(disk);
+  BenchClock clock;
+  NoBeeper beeper;
+  CookieFiles listing;
+  CookieFolderSource cookie_folder;
   RowKeeper rows;
   NoStatusLine status;
   NoMessages messages;
-  Selected selected(SelectedContext{state, store, disk, dates, listing, rows, status, messages});
-  selected.InitCookieFiles();
+  Selected selected{
+      SelectedContext{state, store, dates, listing, {&cookie_folder}, rows, status, messages}};
+};
+
+bool MeasureStart(const fs::path& folder, FileSystem& disk, double& start_ms) {
+  MemoryStore store = StoreWithProtectedEntries();
+  std::size_t rows_shown = 0;
+  std::size_t protected_rows = 0;
+  const auto start = [&] {
+    CookieStoreUnderTest fresh(folder, disk, store);
+    fresh.selected.InitCookieFiles();
+    fresh.selected.FillCookieList();
+    rows_shown = fresh.rows.rows.size();
+    protected_rows = 0;
+    for (const CookieRow& row : fresh.rows.rows) protected_rows += row.image == kImageProtected;
+  };
 
   RowKeeper plain_rows;
+  TickDates dates;
+  const std::string cookie_path = folder.string();
   const auto plain = [&] {
     plain_rows.RemoveAllRows();
-    const std::vector<std::string> names = disk.ListFiles(state.CookiePath, "*.txt");
+    const std::vector<std::string> names = disk.ListFiles(cookie_path, "*.txt");
     std::vector<CookieRow> built;
     built.reserve(names.size());
     for (const std::string& name : names) {
-      const std::string path = JoinPath(state.CookiePath, name);
+      const std::string path = JoinPath(cookie_path, name);
       const CookieFileText read = ReadCookieFile(disk, path);
       const auto written = disk.LastWriteTime(path);
       built.push_back(CookieRow{.image = kImageActive,
@@ -148,26 +204,71 @@ bool MeasureFill(const fs::path& folder, StdFileSystem& disk) {
   };
 
   // One unmeasured round of each warms the file cache; then the two alternate.
-  selected.RebuildCookieList();
+  start();
   plain();
-  std::vector<double> fill_ms;
-  std::vector<double> plain_ms;
+  std::vector<double> start_times;
+  std::vector<double> plain_times;
   for (int round = 0; round < 7; ++round) {
-    fill_ms.push_back(TimeMs([&] { selected.RebuildCookieList(); }));
-    plain_ms.push_back(TimeMs(plain));
+    start_times.push_back(TimeMs(start));
+    plain_times.push_back(TimeMs(plain));
   }
-  std::size_t protected_rows = 0;
-  for (const CookieRow& row : rows.rows) protected_rows += row.image == kImageProtected;
-
-  const double ratio = Median(fill_ms) / Median(plain_ms);
-  const bool met = ratio <= 1.5 && rows.rows.size() == plain_rows.rows.size() &&
+  start_ms = Median(start_times);
+  const double ratio = start_ms / Median(plain_times);
+  const bool met = ratio <= 1.5 && rows_shown == plain_rows.rows.size() &&
                    protected_rows == static_cast<std::size_t>(kProtectedEntries);
   std::printf(
-      "fill: FillCookieList of %zu files (%zu protected, %d entries) %.1f ms, listing and reading "
-      "them without look-up %.1f ms, ratio %.2f (goal <= 1.5): %s\n",
-      rows.rows.size(), protected_rows, kProtectedEntries, Median(fill_ms), Median(plain_ms), ratio,
+      "start: first FillCookieList of %zu files (%zu protected, %d entries) %.1f ms, listing and "
+      "reading them without look-up %.1f ms, ratio %.2f (goal <= 1.5): %s\n",
+      rows_shown, protected_rows, kProtectedEntries, start_ms, Median(plain_times), ratio,
       Verdict(met));
   return met;
+}
+
+// A change of one cookie against the start: a tick that finds one new cookie file, protecting
+// one row and unprotecting it again, each with the rebuild of the list it causes.
+bool MeasureChanges(const fs::path& folder, FileSystem& disk, double start_ms) {
+  MemoryStore store = StoreWithProtectedEntries();
+  CookieStoreUnderTest window(folder, disk, store);
+  Log log{LogContext{window.state, store, disk, window.clock, window.dates}};
+  NewCookieCheck check{
+      NewCookieCheckContext{window.state, window.clock, log, window.beeper, window.selected}};
+  window.selected.InitCookieFiles();
+  window.selected.FillCookieList();
+  log.StartLogSession();
+  window.state.LastCheck = window.clock.Now();
+  check.Timer3_Timer();  // takes the folder watch's first answer
+
+  std::vector<double> tick_times;
+  std::vector<double> protect_times;
+  std::vector<double> unprotect_times;
+  std::size_t rows_after = 0;
+  for (int round = 0; round < 7; ++round) {
+    std::ofstream(folder / ("new" + std::to_string(round) + "@site.example[1].txt"),
+                  std::ios::binary)
+        << CookieContent(round);
+    tick_times.push_back(TimeMs([&] { check.Timer3_Timer(); }));
+    rows_after = window.rows.rows.size();
+
+    window.rows.selected = CookieName(round * 13 + 1);
+    protect_times.push_back(TimeMs([&] {
+      window.selected.ProtectSelected();
+      window.selected.RebuildCookieList();
+    }));
+    unprotect_times.push_back(TimeMs([&] { window.selected.UnprotectSelected(); }));
+  }
+
+  bool all_met = rows_after == static_cast<std::size_t>(kCookieFiles + 7);
+  const auto report = [&](const char* what, const std::vector<double>& times) {
+    const double ratio = Median(times) / start_ms;
+    const bool met = ratio <= 0.10;
+    std::printf("%s among %d files %.1f ms, the start %.1f ms, ratio %.1f%% (goal <= 10%%): %s\n",
+                what, kCookieFiles, Median(times), start_ms, ratio * 100, Verdict(met));
+    all_met &= met;
+  };
+  report("tick: a tick that finds one new cookie", tick_times);
+  report("protect: protecting one row and the rebuild", protect_times);
+  report("unprotect: unprotecting one row and the rebuild", unprotect_times);
+  return all_met;
 }
 
 bool MeasureIdleTick(const fs::path& folder, StdFileSystem& disk) {
@@ -262,7 +363,10 @@ int Run() {
   all_met &= MeasureBigRead("50 MB one line", one_line, one_line_longest, disk);
   fs::remove(one_line);
 
-  all_met &= MeasureFill(root / "cookies", disk);
+  WriteCookieFiles(root / "cookies");
+  double start_ms = 0;
+  all_met &= MeasureStart(root / "cookies", disk, start_ms);
+  all_met &= MeasureChanges(root / "cookies", disk, start_ms);
   all_met &= MeasureIdleTick(root / "cookies", disk);
 
   fs::remove_all(root);

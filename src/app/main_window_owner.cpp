@@ -7,14 +7,20 @@ namespace krumel {
 MainWindowOwner::MainWindowOwner(ProgramServices services)
     : services_(std::move(services)),
       file1_(services_.files),
+      cookie_folder_(services_.files, file1_),
       // The boxes belong to the main window, which is made further down; only its address is
       // kept here.
       messages_(&form1_),
       log_(LogContext{state_, services_.store, services_.files, services_.clock, services_.dates}),
-      selected_(SelectedContext{state_, services_.store, services_.files, services_.dates, file1_,
-                                cookie_list_, status_line_, messages_}),
-      check_(NewCookieCheckContext{state_, services_.clock, services_.files, file1_, log_,
-                                   services_.beeper, selected_}),
+      selected_(SelectedContext{state_,
+                                services_.store,
+                                services_.dates,
+                                file1_,
+                                {&cookie_folder_},
+                                cookie_list_,
+                                status_line_,
+                                messages_}),
+      check_(NewCookieCheckContext{state_, services_.clock, log_, services_.beeper, selected_}),
       form1_(MainWindowServices{
           .state = state_,
           .store = services_.store,

@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "cookies/cookie_files.h"
+#include "cookies/cookie_folder_source.h"
 #include "cookies/selected.h"
 #include "cookies/win32/report_list_bindings.h"
 #include "monitor/log.h"
@@ -63,6 +64,7 @@ class MainWindowOwner {
   ProgramServices services_;
   ProgramState state_;
   CookieFiles file1_;
+  CookieFolderSource cookie_folder_;
   ReportListCookieView cookie_list_;
   TextFieldStatusLine status_line_;
   FormMessageBoxes messages_;

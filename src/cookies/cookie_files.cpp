@@ -12,18 +12,19 @@ void CookieFiles::SetPath(std::string folder) {
 
 void CookieFiles::Refresh() {
   if (folder_.empty()) {
-    names_.clear();
+    entries_.clear();
     return;
   }
   // Asked before the scan, so a change that lands during the scan is seen at the next tick.
   if (watch_) watch_->NamesMayHaveChanged();
-  names_ = files_.ListFiles(folder_, pattern_);
+  entries_ = files_.ListFileEntries(folder_, pattern_);
 }
 
-void CookieFiles::RefreshIfChanged() {
-  if (folder_.empty()) return;
-  if (watch_ && !watch_->NamesMayHaveChanged()) return;
-  names_ = files_.ListFiles(folder_, pattern_);
+bool CookieFiles::RefreshIfChanged() {
+  if (folder_.empty()) return false;
+  if (watch_ && !watch_->NamesMayHaveChanged()) return false;
+  entries_ = files_.ListFileEntries(folder_, pattern_);
+  return true;
 }
 
 }  // namespace krumel

@@ -25,18 +25,21 @@ class CookieFiles {
   // Reads the folder again.
   void Refresh();
   // Reads the folder again only when a change notification says that names may have changed;
-  // otherwise keeps the listing as it is. Gives the same listing as Refresh.
-  void RefreshIfChanged();
+  // otherwise keeps the listing as it is. Gives the same listing as Refresh; true when it read
+  // the folder.
+  bool RefreshIfChanged();
 
-  std::size_t Count() const { return names_.size(); }
-  const std::string& Name(std::size_t index) const { return names_[index]; }
+  std::size_t Count() const { return entries_.size(); }
+  const std::string& Name(std::size_t index) const { return entries_[index].name; }
+  // Each listed file with the size and write time the listing found.
+  const std::vector<FileEntry>& Entries() const { return entries_; }
   const std::string& Path() const { return folder_; }
 
  private:
   FileSystem& files_;
   std::string pattern_ = "*.*";
   std::string folder_;
-  std::vector<std::string> names_;
+  std::vector<FileEntry> entries_;
   std::unique_ptr<FolderWatch> watch_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ class CookieSource {
   virtual void RefreshIfChanged() = 0;
 
   virtual const std::vector<SourceRow>& Rows() const = 0;
+  // How many cookies the source held at its last read: normally its rows.
+  virtual std::size_t Count() const { return Rows().size(); }
 
   // Deletes the cookies of every row of the last read whose name the protected list does not
   // hold.

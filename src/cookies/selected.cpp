@@ -1,7 +1,6 @@
 #include "cookies/selected.h"
 
-#include <cstdint>
-#include <vector>
+#include <utility>
 
 #include "settings/setting_number.h"
 
@@ -13,47 +12,54 @@ constexpr std::string_view kCounterKey = "Counter";
 
 }  // namespace
 
-std::string Selected::CookieFilePath(std::string_view name) const {
-  return JoinPath(c_.state.CookiePath, name);
-}
-
 void Selected::InitCookieFiles() {
   c_.File1.SetPattern("*.txt");
   c_.File1.SetPath(c_.state.CookiePath);
 }
 
-void Selected::FillCookieList() {
-  c_.File1.Refresh();
-  c_.state.CookieCount = c_.File1.Count();
+std::size_t Selected::RowCount() const {
+  std::size_t count = 0;
+  for (const CookieSource* source : c_.sources) count += source->Count();
+  return count;
+}
+
+const std::string& Selected::DateText(Timestamp when) {
+  const auto known = date_texts_.find(when.ticks);
+  if (known != date_texts_.end()) return known->second;
+  return date_texts_.emplace(when.ticks, c_.dates.GeneralDate(when)).first->second;
+}
+
+std::vector<CookieRow> Selected::BuildRows() {
+  for (CookieSource* source : c_.sources) source->Refresh();
+  c_.state.CookieCount = RowCount();
+  // Dates of rows that are gone do not pile up over a long run.
+  if (date_texts_.size() > 2 * c_.state.CookieCount + 64) date_texts_.clear();
+
   const ProtectedList protected_list = ProtectedList::Read(c_.store);
-
   std::vector<CookieRow> rows;
-  rows.reserve(c_.File1.Count());
-  for (std::size_t i = 0; i < c_.File1.Count(); ++i) {
-    const std::string& name = c_.File1.Name(i);
-    const std::string path = CookieFilePath(name);
-    const CookieFileText read = ReadCookieFile(c_.files, path);
-    // A file that went away since the refresh has nothing to show; one that is there but cannot
-    // be read still gets its row, so that it can be protected or deleted.
-    if (read.status == FileStatus::kNotFound) continue;
-
-    const bool is_protected = protected_list.Contains(name);
-    const auto written = c_.files.LastWriteTime(path);
-    rows.push_back(CookieRow{
-        .image = is_protected ? kImageProtected : kImageActive,
-        .name = name,
-        .provider = read.status == FileStatus::kOk ? ProviderOf(read.text) : std::string(),
-        .status = std::string(is_protected ? kStatusProtected : kStatusActive),
-        .status_id = std::string(is_protected ? kStatusIdProtected : kStatusIdActive),
-        .date = written ? c_.dates.GeneralDate(*written) : std::string(),
-    });
+  rows.reserve(c_.state.CookieCount);
+  for (const CookieSource* source : c_.sources) {
+    for (const SourceRow& row : source->Rows()) {
+      const bool is_protected = protected_list.Contains(row.name);
+      rows.push_back(CookieRow{
+          .image = is_protected ? kImageProtected : kImageActive,
+          .name = row.name,
+          .provider = row.provider,
+          .status = std::string(is_protected ? kStatusProtected : kStatusActive),
+          .status_id = std::string(is_protected ? kStatusIdProtected : kStatusIdActive),
+          .date = row.date ? DateText(*row.date) : std::string(),
+      });
+    }
   }
-  c_.ListView1.AddRows(std::move(rows));
+  return rows;
+}
+
+void Selected::FillCookieList() {
+  c_.ListView1.AddRows(BuildRows());
 }
 
 void Selected::RebuildCookieList() {
-  c_.ListView1.RemoveAllRows();
-  FillCookieList();
+  c_.ListView1.ReplaceRows(BuildRows());
 }
 
 bool Selected::IsProtected(std::string_view name) {
@@ -83,19 +89,32 @@ void Selected::UnprotectSelected() {
 }
 
 void Selected::DeleteUnprotected() {
-  // Works on the listing as last refreshed: a file that arrived since is neither deleted nor
+  // Works on the sources as last read: a cookie that arrived since is neither deleted nor
   // counted.
-  c_.state.CookieCount = c_.File1.Count();
+  c_.state.CookieCount = RowCount();
   const ProtectedList protected_list = ProtectedList::Read(c_.store);
   std::uint64_t deleted = 0;
-  for (std::size_t i = 0; i < c_.File1.Count(); ++i) {
-    const std::string& name = c_.File1.Name(i);
-    if (protected_list.Contains(name)) continue;
-    // A file that is gone or cannot be deleted is left to the next sweep; the others still go.
-    if (c_.files.Delete(CookieFilePath(name)) == FileStatus::kOk) ++deleted;
-  }
+  for (CookieSource* source : c_.sources)
+    deleted += source->DeleteUnprotected(protected_list).deleted;
   RebuildCookieList();
+  AddToCounter(deleted);
+}
 
+bool Selected::DeleteDeferred() {
+  std::vector<CookieSource*> ready;
+  for (CookieSource* source : c_.sources) {
+    if (source->DeferredSweepPossible()) ready.push_back(source);
+  }
+  if (ready.empty()) return false;
+  const ProtectedList protected_list = ProtectedList::Read(c_.store);
+  std::uint64_t deleted = 0;
+  for (CookieSource* source : ready) deleted += source->DeleteUnprotected(protected_list).deleted;
+  RebuildCookieList();
+  AddToCounter(deleted);
+  return true;
+}
+
+void Selected::AddToCounter(std::uint64_t deleted) {
   const DecimalCount counter =
       DecimalCount::FromSetting(c_.store.GetSetting(kSectionStartup, kCounterKey)).Plus(deleted);
   c_.state.Counter = counter.Text();
@@ -108,9 +127,13 @@ void Selected::ShowSelectedCookie() {
   if (!selected) return;
   c_.state.SelectedName = *selected;
   const std::string title = std::string(kInfoTitle) + c_.state.SelectedName;
-  const auto text = ReadCookieText(c_.files, CookieFilePath(c_.state.SelectedName));
-  if (!text) return;
-  c_.messages.Show(*text, title, kMessageInformation);
+  // The first source that can show the row does; the cookie folder comes first.
+  for (CookieSource* source : c_.sources) {
+    if (const auto text = source->ContentOf(c_.state.SelectedName)) {
+      c_.messages.Show(*text, title, kMessageInformation);
+      return;
+    }
+  }
 }
 
 }  // namespace krumel

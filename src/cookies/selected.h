@@ -1,28 +1,31 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "cookies/cookie_files.h"
-#include "cookies/cookie_text.h"
-#include "platform/views.h"
+#include "cookies/cookie_source.h"
 #include "cookies/protected_list.h"
-#include "platform/file_system.h"
 #include "platform/timestamp.h"
+#include "platform/views.h"
 #include "settings/program_state.h"
 #include "settings/settings_store.h"
 
 namespace krumel {
 
-// What the cookie store works with: the process-wide state, the settings, the files and the
-// controls of the main window it fills.
+// What the cookie store works with: the process-wide state, the settings, the cookie file
+// listing, the sources of the list's rows in the order they are shown (the cookie folder first),
+// and the controls of the main window it fills.
 struct SelectedContext {
   ProgramState& state;
   SettingsStore& store;
-  FileSystem& files;
   const DateFormatter& dates;
   CookieFiles& File1;
+  std::vector<CookieSource*> sources;
   CookieListView& ListView1;
   StatusLine& Text2;
   MessageBoxes& messages;
@@ -38,32 +41,45 @@ inline constexpr std::string_view kInfoTitle = "Info's über ";
 // The unit `Selected`: the cookie list, the protected list, the sweep and the content view.
 class Selected {
  public:
-  explicit Selected(SelectedContext context) : c_(context) {}
+  explicit Selected(SelectedContext context) : c_(std::move(context)) {}
 
   // Points the listing at the cookie folder and reads it.
   void InitCookieFiles();
-  // Refreshes the listing and adds one row per listed file; callers remove all rows first.
+  // Reads every source and adds one row per cookie file or site; callers remove all rows first.
   void FillCookieList();
-  // Removes all rows, then FillCookieList: the one way the list is rebuilt.
+  // Reads every source again and shows what they hold: the one way the list is rebuilt. The
+  // list's rows are replaced as one step, so the selected row stays selected.
   void RebuildCookieList();
 
   // Whether the protected list holds exactly this name. Reads the list for this one question;
   // the fill and the sweep read it once for all their names.
   bool IsProtected(std::string_view name);
-  // Adds the selected row's file to the protected list. The caller rebuilds the list.
+  // Adds the selected row's name to the protected list. The caller rebuilds the list.
   void ProtectSelected();
-  // Takes the selected row's file off the protected list and rebuilds the list.
+  // Takes the selected row's name off the protected list and rebuilds the list.
   void UnprotectSelected();
-  // Deletes every listed file that is not protected, rebuilds the list and adds the number
-  // deleted to "Counter".
+  // Deletes every unprotected cookie file and site of the sources as last read, rebuilds the
+  // list and adds the number deleted to "Counter".
   void DeleteUnprotected();
+  // Sweeps the sources whose earlier sweep had to wait (a browser was running) and can be
+  // written now, as DeleteUnprotected does for all. False when there was none.
+  bool DeleteDeferred();
   // Shows the selected row's cookie text in a message box.
   void ShowSelectedCookie();
 
+  // The cookies of all sources as last read: the count the caption shows and the new-cookie
+  // check compares.
+  std::size_t RowCount() const;
+  const std::vector<CookieSource*>& Sources() const { return c_.sources; }
+
  private:
-  std::string CookieFilePath(std::string_view name) const;
+  std::vector<CookieRow> BuildRows();
+  const std::string& DateText(Timestamp when);
+  void AddToCounter(std::uint64_t deleted);
 
   SelectedContext c_;
+  // Date texts by point in time: a rebuild formats only the dates it has not seen.
+  std::unordered_map<std::int64_t, std::string> date_texts_;
 };
 
 }  // namespace krumel

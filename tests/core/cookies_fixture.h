@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cookies/cookie_files.h"
+#include "cookies/cookie_folder_source.h"
 #include "cookies/selected.h"
 #include "fakes.h"
 #include "file_system_stubs.h"
@@ -165,10 +166,12 @@ class CookieStoreTest : public ::testing::Test {
   ProgramState state;
   FakeDates dates;
   CookieFiles File1{files};
+  CookieFolderSource cookie_folder{files, File1};
   FakeListView list;
   FakeStatusLine Text2;
   FakeMessages messages;
-  Selected selected{SelectedContext{state, store, files, dates, File1, list, Text2, messages}};
+  Selected selected{
+      SelectedContext{state, store, dates, File1, {&cookie_folder}, list, Text2, messages}};
 };
 
 }  // namespace krumel::testing

@@ -224,7 +224,7 @@ TEST_F(ProtectCommands, AStoreThatCannotDeleteEndsTheUnprotectBeforeTheRebuild) 
   CountingStore stubborn(store);
   stubborn.refuse_deletes = true;
   Selected with_stubborn_store(
-      SelectedContext{state, stubborn, files, dates, File1, list, Text2, messages});
+      SelectedContext{state, stubborn, dates, File1, {&cookie_folder}, list, Text2, messages});
   store.SaveSetting("Cookies", "CName1", "a.txt");
   list.rows = {OnlyNamed("a.txt")};
 
@@ -239,7 +239,8 @@ TEST_F(ProtectCommands, AStoreThatCannotDeleteEndsTheUnprotectBeforeTheRebuild) 
 // The fill, the sweep and the unprotect read the section once; a huge "Items" costs nothing.
 TEST_F(ProtectCommands, EachRunReadsTheListOnceWhateverItemsSays) {
   CountingStore counting(store);
-  Selected counted(SelectedContext{state, counting, files, dates, File1, list, Text2, messages});
+  Selected counted(
+      SelectedContext{state, counting, dates, File1, {&cookie_folder}, list, Text2, messages});
   store.SaveSetting("Cookies", "Items", "4000000000");
   store.SaveSetting("Cookies", "CName7", "b.txt");
   store.SaveSetting("Cookies", "CName3999999999", "c.txt");

@@ -21,6 +21,7 @@ class CookieView : public CookieStoreTest, public ::testing::WithParamInterface<
 
 TEST_P(CookieView, ShowsTheCookieTextUnderTheFileName) {
   AddCookie("user@site.example[1].txt", GetParam().bytes);
+  selected.InitCookieFiles();
   list.selected = "user@site.example[1].txt";
 
   selected.ShowSelectedCookie();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cookies/cookie_files.h"
+#include "cookies/cookie_folder_source.h"
 #include "cookies/selected.h"
 #include "core/fakes.h"
 #include "core/file_system_stubs.h"
@@ -35,7 +36,7 @@ std::filesystem::file_time_type ToFileTime(Timestamp when) {
 
 // The real file system, with the folder's change notification in the test's hands (so a test
 // says exactly when names changed), a count of folder scans, a file that vanishes at the moment
-// its date is asked for, and log writes that fail on demand.
+// it is opened, and log writes that fail on demand.
 class TickFiles final : public testing::ForwardingFiles {
  public:
   TickFiles() : ForwardingFiles(real_) {}
@@ -53,9 +54,9 @@ class TickFiles final : public testing::ForwardingFiles {
   std::unique_ptr<FolderWatch> WatchFolder(const std::string&) override {
     return std::make_unique<Watch>(names_changed);
   }
-  std::optional<Timestamp> LastWriteTime(const std::string& path) override {
+  FileStatus OpenForReading(const std::string& path, std::unique_ptr<ByteReader>& reader) override {
     if (!vanishing_name.empty() && path.ends_with("\\" + vanishing_name)) real_.Delete(path);
-    return real_.LastWriteTime(path);
+    return real_.OpenForReading(path, reader);
   }
   FileStatus WriteWhole(const std::string& path, std::string_view bytes) override {
     return fail_write ? FileStatus::kFailed : real_.WriteWhole(path, bytes);
@@ -144,13 +145,14 @@ class NewCookieCheckTest : public ::testing::Test {
   FakeDates dates;
   ProgramState state;
   CookieFiles File1{files};
+  CookieFolderSource cookie_folder{files, File1};
   FakeListView ListView1;
   FakeStatusLine Text2;
   FakeMessages messages;
-  Selected selected{{state, store, files, dates, File1, ListView1, Text2, messages}};
+  Selected selected{{state, store, dates, File1, {&cookie_folder}, ListView1, Text2, messages}};
   Log log{{state, store, files, clock, dates}};
   CountingBeeper beeper{log};
-  NewCookieCheck check{{state, clock, files, File1, log, beeper, selected}};
+  NewCookieCheck check{{state, clock, log, beeper, selected}};
   const Timestamp loaded = clock.Now();
   std::string start_line;
 };

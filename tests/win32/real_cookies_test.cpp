@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cookies/cookie_files.h"
+#include "cookies/cookie_folder_source.h"
 #include "cookies/selected.h"
 #include "core/fakes.h"
 #include "monitor/log.h"
@@ -101,11 +102,15 @@ class CountingListView final : public CookieListView {
   void AddRows(std::vector<CookieRow> added) override {
     rows.insert(rows.end(), added.begin(), added.end());
   }
+  void ReplaceRows(std::vector<CookieRow> replacing) override {
+    rows = std::move(replacing);
+    ++removals;
+  }
   std::optional<std::string> SelectedRowText() const override { return selected; }
 
   std::vector<CookieRow> rows;
   std::optional<std::string> selected;
-  int removals = 0;
+  int removals = 0;  // the list emptied, alone or while being replaced
 };
 
 class CountingBeeper final : public Beeper {
@@ -207,10 +212,12 @@ class RealCookiesTest : public ::testing::Test {
   RegistryStore store;
   ProgramState state;
   CookieFiles File1{files};
+  CookieFolderSource cookie_folder{files, File1};
   CountingListView list;
   testing::FakeStatusLine Text2;
   testing::FakeMessages messages;
-  Selected selected{SelectedContext{state, store, files, dates, File1, list, Text2, messages}};
+  Selected selected{
+      SelectedContext{state, store, dates, File1, {&cookie_folder}, list, Text2, messages}};
 
  private:
   std::vector<std::string> foreign_;
@@ -332,7 +339,7 @@ TEST_P(RealNewCookieTest, TheTickLogsACookieSetAfterTheStart) {
   state.Modus = GetParam().modus;
   Log log{LogContext{state, store, files, clock, dates}};
   CountingBeeper beeper;
-  NewCookieCheck check{NewCookieCheckContext{state, clock, files, File1, log, beeper, selected}};
+  NewCookieCheck check{NewCookieCheckContext{state, clock, log, beeper, selected}};
   Load();
   state.LastCheck = clock.Now();
   ASSERT_TRUE(log.StartLogSession());

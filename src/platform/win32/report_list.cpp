@@ -89,6 +89,7 @@ void ReportList::ReplaceRows(std::vector<ListRow> rows) {
   }
   const std::optional<std::size_t> old_index = SelectedIndex();
   const std::optional<std::string> old_text = SelectedText(0);
+  const auto old_top = static_cast<long long>(SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0));
   std::vector<ListRow> before = std::exchange(rows_, std::move(rows));
 
   if (before.size() != rows_.size()) {
@@ -98,16 +99,27 @@ void ReportList::ReplaceRows(std::vector<ListRow> rows) {
 
   const std::optional<std::size_t> new_index =
       old_text ? IndexOfFirstText(*old_text) : std::nullopt;
-  if (new_index == old_index) return;
-  SetSelection(new_index);
-  if (!old_index || !new_index) return;
+  if (new_index != old_index) SetSelection(new_index);
   // Rows before the selected one came or went: the list moves by as many rows, so that the
   // selected row stays where the user saw it.
-  RECT first{};
-  first.left = LVIR_BOUNDS;
-  if (!SendMessageW(hwnd_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first))) return;
-  const auto moved = static_cast<long long>(*new_index) - static_cast<long long>(*old_index);
-  SendMessageW(hwnd_, LVM_SCROLL, 0, static_cast<LPARAM>(moved * (first.bottom - first.top)));
+  long long top = old_top;
+  if (old_index && new_index) {
+    top += static_cast<long long>(*new_index) - static_cast<long long>(*old_index);
+  }
+  ScrollToTop(top);
+}
+
+void ReportList::ScrollToTop(long long top) {
+  const auto count = static_cast<long long>(rows_.size());
+  if (count == 0) return;
+  top = std::clamp(top, 0LL, count - 1);
+  if (SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0) == top) return;
+  // Making the last row of the wanted page visible and then its first leaves the first at the
+  // top, whichever way the list had to move.
+  const auto per_page = static_cast<long long>(SendMessageW(hwnd_, LVM_GETCOUNTPERPAGE, 0, 0));
+  const long long last = std::min(top + std::max(per_page, 1LL) - 1, count - 1);
+  SendMessageW(hwnd_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(last), FALSE);
+  SendMessageW(hwnd_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(top), FALSE);
 }
 
 void ReportList::RedrawChangedRows(const std::vector<ListRow>& before) {

@@ -74,6 +74,7 @@ class ReportList : public Control {
   void SyncItemCount();
   void RedrawChangedRows(const std::vector<ListRow>& before);
   void SetSelection(std::optional<std::size_t> index);
+  void ScrollToTop(long long top);
   std::optional<std::size_t> IndexOfFirstText(const std::string& text) const;
   static LRESULT CALLBACK KeyWatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                    UINT_PTR id, DWORD_PTR self);

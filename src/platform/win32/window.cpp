@@ -182,6 +182,8 @@ bool Form::IsVisible() const {
 }
 
 void Form::SetCaption(std::string_view caption) {
+  // Setting the same text again would still repaint the frame.
+  if (hwnd_ != nullptr && caption == options_.caption) return;
   options_.caption = caption;
   if (hwnd_ != nullptr) SetWindowTextW(hwnd_, ToWide(caption).c_str());
 }

@@ -1,0 +1,62 @@
+#include "cookies/cookie_folder_source.h"
+
+#include <utility>
+
+#include "cookies/cookie_text.h"
+
+namespace krumel {
+
+void CookieFolderSource::Refresh() {
+  File1_.Refresh();
+  UpdateRows();
+}
+
+void CookieFolderSource::RefreshIfChanged() {
+  if (File1_.RefreshIfChanged()) UpdateRows();
+}
+
+void CookieFolderSource::UpdateRows() {
+  std::unordered_map<std::string, Known> still_known;
+  still_known.reserve(File1_.Count());
+  rows_.clear();
+  rows_.reserve(File1_.Count());
+  for (const FileEntry& entry : File1_.Entries()) {
+    const auto known = known_.find(entry.name);
+    if (known != known_.end() && known->second.stamp == entry.stamp) {
+      rows_.push_back({entry.name, known->second.provider, entry.stamp.last_write});
+      still_known.insert(known_.extract(known));
+      continue;
+    }
+    const CookieFileText read = ReadCookieFile(files_, JoinPath(File1_.Path(), entry.name));
+    // A file that went away since the listing has nothing to show; one that is there but cannot
+    // be read still gets its row, so that it can be protected or deleted, and is tried again at
+    // the next rebuild.
+    if (read.status == FileStatus::kNotFound) continue;
+    if (read.status != FileStatus::kOk) {
+      rows_.push_back({entry.name, std::string(), entry.stamp.last_write});
+      continue;
+    }
+    std::string provider = ProviderOf(read.text);
+    rows_.push_back({entry.name, provider, entry.stamp.last_write});
+    still_known.emplace(entry.name, Known{entry.stamp, std::move(provider)});
+  }
+  known_ = std::move(still_known);
+}
+
+SweepResult CookieFolderSource::DeleteUnprotected(const ProtectedList& protected_list) {
+  SweepResult result;
+  for (const FileEntry& entry : File1_.Entries()) {
+    if (protected_list.Contains(entry.name)) continue;
+    if (files_.Delete(JoinPath(File1_.Path(), entry.name)) == FileStatus::kOk) ++result.deleted;
+  }
+  return result;
+}
+
+std::optional<std::string> CookieFolderSource::ContentOf(std::string_view row_name) {
+  // Without a cookie folder there is no file to show; "\" and a name would be read from the
+  // root of the current drive.
+  if (File1_.Path().empty()) return std::nullopt;
+  return ReadCookieText(files_, JoinPath(File1_.Path(), row_name));
+}
+
+}  // namespace krumel

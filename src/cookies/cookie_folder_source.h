@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "cookies/cookie_files.h"
+#include "cookies/cookie_source.h"
+#include "platform/file_system.h"
+
+namespace krumel {
+
+// The cookie files of the cookie folder as rows: one row per file of the listing `File1`, named
+// after the file, with the provider its cookie text names and its last-write time.
+//
+// What a file gave is kept with the size and write time it had, and a file is read again only
+// when its name is new or its size or write time changed, so a rebuild costs a listing plus the
+// files that changed.
+class CookieFolderSource final : public CookieSource {
+ public:
+  CookieFolderSource(FileSystem& files, CookieFiles& File1) : files_(files), File1_(File1) {}
+
+  void Refresh() override;
+  void RefreshIfChanged() override;
+  const std::vector<SourceRow>& Rows() const override { return rows_; }
+  // The files of the listing, also one that went away before it could be read.
+  std::size_t Count() const override { return File1_.Count(); }
+  // Deletes every file of the listing as last refreshed that is not protected; a file that is
+  // gone or cannot be deleted is left to the next sweep.
+  SweepResult DeleteUnprotected(const ProtectedList& protected_list) override;
+  // The cookie text of the file of that name in the cookie folder.
+  std::optional<std::string> ContentOf(std::string_view row_name) override;
+
+ private:
+  struct Known {
+    FileStamp stamp;
+    std::string provider;
+  };
+
+  void UpdateRows();
+
+  FileSystem& files_;
+  CookieFiles& File1_;
+  std::vector<SourceRow> rows_;
+  std::unordered_map<std::string, Known> known_;
+};
+
+}  // namespace krumel
