@@ -2,12 +2,17 @@
 # Wine user's folders, where Krumel's under Wine finds it. Sourced, not run. Needs $WINEPREFIX
 # (a test prefix: the browser's folders in it are cleared) and $KRUMEL_COOKIE_SERVER.
 #
-#   harness_setup chromium|firefox WORK_DIR   fresh store folder and server log; exports
+#   harness_setup BROWSER WORK_DIR            fresh store folder and server log; exports
 #                                             KRUMEL_BROWSER, KRUMEL_BROWSER_PROFILE,
 #                                             KRUMEL_BROWSER_STORE, KRUMEL_SERVER_LOG
 #   harness_visit URL...                      the browser visits each URL in turn
 #   harness_cookies_sent HOST N               the cookies of the Nth page of HOST, sorted
 #   harness_expect_sent HOST N "a=1; b=2"     fails with a message unless they are these
+#
+# BROWSER is firefox, chromium (the store in Default\Cookies, where Chromium keeps it on Linux and
+# Chrome on Windows did up to version 95) or chromium-network (Default\Network\Cookies, where
+# Chrome on Windows keeps it since; Chromium on Linux does not, so the store is moved there after
+# each visit and back before the next).
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 KRUMEL_BROWSERS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -18,19 +23,18 @@ harness_setup() {
   local_data=$(krumel_wine_user_folder local)
   roaming_data=$(krumel_wine_user_folder roaming)
   case "$browser" in
-    chromium)
-      # Where Chrome keeps its data on Windows. Chromium on Linux puts the store straight into
-      # the profile folder; Chrome on Windows has it one level down, in Network\Cookies.
+    chromium | chromium-network)
       rm -rf "$local_data/Google/Chrome"
       KRUMEL_BROWSER_PROFILE="$local_data/Google/Chrome/User Data"
       KRUMEL_BROWSER_STORE="$KRUMEL_BROWSER_PROFILE/Default/Cookies"
+      [ "$browser" = chromium ] || KRUMEL_BROWSER_STORE="$KRUMEL_BROWSER_PROFILE/Default/Network/Cookies"
       ;;
     firefox)
       rm -rf "$roaming_data/Mozilla/Firefox"
       KRUMEL_BROWSER_PROFILE=$("$KRUMEL_BROWSERS_DIR/firefox_profiles" "$roaming_data/Mozilla/Firefox")
       KRUMEL_BROWSER_STORE="$KRUMEL_BROWSER_PROFILE/cookies.sqlite"
       ;;
-    *) echo "harness_setup: chromium or firefox" >&2; return 2 ;;
+    *) echo "harness_setup: chromium, chromium-network or firefox" >&2; return 2 ;;
   esac
   mkdir -p "$work"
   KRUMEL_BROWSER=$browser
@@ -40,7 +44,20 @@ harness_setup() {
 }
 
 harness_visit() {
-  "$KRUMEL_BROWSERS_DIR/browse" "$KRUMEL_BROWSER" "$KRUMEL_BROWSER_PROFILE" "$KRUMEL_SERVER_LOG" "$@"
+  local linux_store="$KRUMEL_BROWSER_PROFILE/Default/Cookies"
+  [ "$KRUMEL_BROWSER" != chromium-network ] || harness_move_store "$KRUMEL_BROWSER_STORE" "$linux_store"
+  "$KRUMEL_BROWSERS_DIR/browse" "${KRUMEL_BROWSER%-network}" "$KRUMEL_BROWSER_PROFILE" \
+    "$KRUMEL_SERVER_LOG" "$@"
+  [ "$KRUMEL_BROWSER" != chromium-network ] || harness_move_store "$linux_store" "$KRUMEL_BROWSER_STORE"
+}
+
+# Moves a store with its journal, if it is there.
+harness_move_store() {
+  local from=$1 to=$2
+  [ -f "$from" ] || return 0
+  mkdir -p "$(dirname "$to")"
+  mv "$from" "$to"
+  if [ -f "$from-journal" ]; then mv "$from-journal" "$to-journal"; fi
 }
 
 # Prints the Cookie header of the Nth page served to HOST with its cookies in name order, so that
