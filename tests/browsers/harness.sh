@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Building blocks for tests in which a real browser visits sites with its cookie store in the
 # Wine user's folders, where Krumel's under Wine finds it. Sourced, not run. Needs $WINEPREFIX
 # (a test prefix: the browser's folders in it are cleared) and $KRUMEL_COOKIE_SERVER.
