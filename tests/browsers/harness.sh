@@ -4,11 +4,14 @@
 # (a test prefix: the browser's folders in it are cleared) and $KRUMEL_COOKIE_SERVER.
 #
 #   harness_setup BROWSER WORK_DIR            fresh store folder and server log; exports
-#                                             KRUMEL_BROWSER, KRUMEL_BROWSER_PROFILE,
-#                                             KRUMEL_BROWSER_STORE, KRUMEL_SERVER_LOG
+#                                             KRUMEL_BROWSER, KRUMEL_BROWSER_FOLDER (the
+#                                             browser's own folder in the Wine user's data),
+#                                             KRUMEL_BROWSER_PROFILE, KRUMEL_BROWSER_STORE,
+#                                             KRUMEL_SERVER_LOG
 #   harness_visit URL...                      the browser visits each URL in turn
 #   harness_cookies_sent HOST N               the cookies of the Nth page of HOST, sorted
 #   harness_expect_sent HOST N "a=1; b=2"     fails with a message unless they are these
+#   harness_clear                             removes the browser's folders from the prefix
 #
 # BROWSER is firefox, chromium (the store in Default\Cookies, where Chromium keeps it on Linux and
 # Chrome on Windows did up to version 95) or chromium-network (Default\Network\Cookies, where
@@ -24,24 +27,37 @@ harness_setup() {
   local_data=$(krumel_wine_user_folder local)
   roaming_data=$(krumel_wine_user_folder roaming)
   case "$browser" in
-    chromium | chromium-network)
-      rm -rf "$local_data/Google/Chrome"
-      KRUMEL_BROWSER_PROFILE="$local_data/Google/Chrome/User Data"
+    chromium | chromium-network) KRUMEL_BROWSER_FOLDER="$local_data/Google/Chrome" ;;
+    firefox) KRUMEL_BROWSER_FOLDER="$roaming_data/Mozilla/Firefox" ;;
+    *) echo "harness_setup: chromium, chromium-network or firefox" >&2; return 2 ;;
+  esac
+  rm -rf "$KRUMEL_BROWSER_FOLDER"
+  case "$browser" in
+    chromium)
+      KRUMEL_BROWSER_PROFILE="$KRUMEL_BROWSER_FOLDER/User Data"
       KRUMEL_BROWSER_STORE="$KRUMEL_BROWSER_PROFILE/Default/Cookies"
-      [ "$browser" = chromium ] || KRUMEL_BROWSER_STORE="$KRUMEL_BROWSER_PROFILE/Default/Network/Cookies"
+      ;;
+    chromium-network)
+      KRUMEL_BROWSER_PROFILE="$KRUMEL_BROWSER_FOLDER/User Data"
+      KRUMEL_BROWSER_STORE="$KRUMEL_BROWSER_PROFILE/Default/Network/Cookies"
       ;;
     firefox)
-      rm -rf "$roaming_data/Mozilla/Firefox"
-      KRUMEL_BROWSER_PROFILE=$("$KRUMEL_BROWSERS_DIR/firefox_profiles" "$roaming_data/Mozilla/Firefox")
+      KRUMEL_BROWSER_PROFILE=$("$KRUMEL_BROWSERS_DIR/firefox_profiles" "$KRUMEL_BROWSER_FOLDER")
       KRUMEL_BROWSER_STORE="$KRUMEL_BROWSER_PROFILE/cookies.sqlite"
       ;;
-    *) echo "harness_setup: chromium, chromium-network or firefox" >&2; return 2 ;;
   esac
   mkdir -p "$work"
   KRUMEL_BROWSER=$browser
   KRUMEL_SERVER_LOG="$(cd "$work" && pwd)/server.log"
   rm -f "$KRUMEL_SERVER_LOG"
-  export KRUMEL_BROWSER KRUMEL_BROWSER_PROFILE KRUMEL_BROWSER_STORE KRUMEL_SERVER_LOG
+  export KRUMEL_BROWSER KRUMEL_BROWSER_FOLDER KRUMEL_BROWSER_PROFILE KRUMEL_BROWSER_STORE \
+    KRUMEL_SERVER_LOG
+}
+
+# Other tests of the same prefix should find no browser's leftovers.
+harness_clear() {
+  rm -rf "$KRUMEL_BROWSER_FOLDER"
+  rmdir --ignore-fail-on-non-empty "$(dirname "$KRUMEL_BROWSER_FOLDER")"
 }
 
 harness_visit() {
