@@ -17,6 +17,10 @@ krumel_install_missing() {
     "g++:/usr/bin/g++"
     "googletest:/usr/src/googletest/CMakeLists.txt"
     "locales:/usr/sbin/locale-gen"
+    # Real browsers as the clients of the browser tests, and ip to bring up their private network.
+    "chromium:/usr/bin/chromium"
+    "firefox-esr:/usr/bin/firefox-esr"
+    "iproute2:/sbin/ip"
   )
   local -a missing=()
   local entry
@@ -94,4 +98,31 @@ krumel_fresh_test_prefix() {
   krumel_wine_quiet wineserver -w
   krumel_wine_quiet wineserver -p
   krumel_wine_quiet wine wineboot
+}
+
+# Prints where one of the Wine user's own folders lies on the Linux side, for $WINEPREFIX: "local"
+# (%LOCALAPPDATA%) or "roaming" (%APPDATA%). The user's name differs between machines, so Wine is
+# asked rather than guessed.
+krumel_wine_user_folder() {
+  local variable
+  case "${1:-}" in
+    local) variable=LOCALAPPDATA ;;
+    roaming) variable=APPDATA ;;
+    *) echo "krumel_wine_user_folder: local or roaming" >&2; return 2 ;;
+  esac
+  local answer windows_path linux_path
+  answer=$(mktemp)
+  # Through a file, not a pipe: Wine's helper processes would hold a pipe open and keep its reader
+  # waiting until they end.
+  wine cmd /c "echo %${variable}%" >"$answer" 2>/dev/null </dev/null
+  windows_path=$(tr -d '\r\n' <"$answer")
+  if [[ ! "$windows_path" =~ ^[A-Za-z]:\\ ]]; then
+    rm -f "$answer"
+    echo "krumel_wine_user_folder: Wine gave no %${variable}% for $WINEPREFIX" >&2
+    return 1
+  fi
+  winepath -u "$windows_path" >"$answer" 2>/dev/null </dev/null
+  linux_path=$(cat "$answer")
+  rm -f "$answer"
+  realpath -m "$linux_path"
 }
