@@ -28,6 +28,9 @@
 #include "monitor/log.h"
 #include "monitor/new_cookie_check.h"
 #include "platform/portable/std_file_system.h"
+#if defined(_WIN32)
+#include "platform/win32/win32_file_system.h"
+#endif
 #include "settings/memory_store.h"
 
 namespace krumel {
@@ -55,6 +58,7 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+#if !defined(_WIN32)
 // Peak resident memory of this process in kB, from the kernel's high-water mark.
 long PeakKilobytes() {
   std::ifstream status("/proc/self/status");
@@ -72,6 +76,8 @@ bool ResetPeak() {
   clear.flush();
   return clear.good();
 }
+
+#endif
 
 const char* Verdict(bool met) {
   return met ? "met" : "MISSED";
@@ -271,7 +277,7 @@ bool MeasureChanges(const fs::path& folder, FileSystem& disk, double start_ms) {
   return all_met;
 }
 
-bool MeasureIdleTick(const fs::path& folder, StdFileSystem& disk) {
+bool MeasureIdleTick(const fs::path& folder, FileSystem& disk) {
   CookieFiles listing(disk);
   listing.SetPattern("*.txt");
   listing.SetPath(folder.string());
@@ -296,6 +302,7 @@ bool MeasureIdleTick(const fs::path& folder, StdFileSystem& disk) {
   return met;
 }
 
+#if !defined(_WIN32)
 // Writes the file in pieces, so that making it costs the benchmark no memory of its size. Gives
 // the length of its longest line by the program's rule (a line ends at CR).
 std::size_t WriteBigFile(const fs::path& path, const std::function<char(std::size_t)>& byte_at) {
@@ -338,6 +345,8 @@ bool MeasureBigRead(const char* what, const fs::path& path, std::size_t longest_
   return met;
 }
 
+#endif
+
 int Run() {
 #if defined(__SANITIZE_ADDRESS__)
   std::printf("note: built with AddressSanitizer; times and memory are not representative\n");
@@ -345,9 +354,14 @@ int Run() {
   std::random_device random;
   const fs::path root = fs::temp_directory_path() / ("krumel-bench-" + std::to_string(random()));
   fs::create_directories(root / "cookies");
-  StdFileSystem disk;
   bool all_met = true;
 
+#if defined(_WIN32)
+  // The program's own file system; the big-file measures need the kernel's memory counters of a
+  // Linux process and run in the native build.
+  Win32FileSystem disk;
+#else
+  StdFileSystem disk;
   // The big files come first, while the process is still small.
   std::mt19937 bytes(12345);
   const fs::path binary = root / "binary.txt";
@@ -362,6 +376,7 @@ int Run() {
       WriteBigFile(one_line, [&](std::size_t i) { return pattern[i % pattern.size()]; });
   all_met &= MeasureBigRead("50 MB one line", one_line, one_line_longest, disk);
   fs::remove(one_line);
+#endif
 
   WriteCookieFiles(root / "cookies");
   double start_ms = 0;
