@@ -1,0 +1,110 @@
+#include "cookies/browsers/cookie_store.h"
+
+#include <algorithm>
+
+namespace krumel {
+namespace {
+
+using Step = SqliteStatement::Step;
+
+std::string_view WithoutLeadingDot(std::string_view host) {
+  if (!host.empty() && host.front() == '.') host.remove_prefix(1);
+  return host;
+}
+
+// Binds the two host forms that make up a site.
+void BindSite(SqliteStatement& statement, std::string_view site) {
+  statement.BindText(1, site);
+  statement.BindText(2, "." + std::string(site));
+}
+
+// Rolls back unless committed, so that a failure anywhere leaves the store as it was.
+class Transaction {
+ public:
+  explicit Transaction(SqliteDatabase& store) : store_(store) {
+    // IMMEDIATE takes the write lock at once: a store another program is writing fails here,
+    // before anything is deleted.
+    open_ = store_.Execute("BEGIN IMMEDIATE");
+  }
+  ~Transaction() {
+    if (open_) store_.Execute("ROLLBACK");
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  bool IsOpen() const { return open_; }
+  bool Commit() {
+    if (!open_ || !store_.Execute("COMMIT")) return false;
+    open_ = false;
+    return true;
+  }
+
+ private:
+  SqliteDatabase& store_;
+  bool open_ = false;
+};
+
+}  // namespace
+
+std::optional<std::vector<StoreSite>> ReadSites(SqliteDatabase& store, const StoreFormat& format) {
+  auto query = store.Prepare(format.sites_query);
+  if (!query) return std::nullopt;
+  std::vector<StoreSite> hosts;
+  Step step;
+  while ((step = query->Next()) == Step::kRow) {
+    const std::string host = query->Text(0);
+    std::optional<Timestamp> newest;
+    if (!query->IsNull(1)) newest = format.creation_time(query->Integer(1));
+    hosts.push_back({std::string(WithoutLeadingDot(host)), newest});
+  }
+  if (step != Step::kDone) return std::nullopt;
+
+  std::sort(hosts.begin(), hosts.end(),
+            [](const StoreSite& a, const StoreSite& b) { return a.site < b.site; });
+  std::vector<StoreSite> sites;
+  for (StoreSite& host : hosts) {
+    if (!sites.empty() && sites.back().site == host.site) {
+      sites.back().newest = std::max(sites.back().newest, host.newest);
+    } else {
+      sites.push_back(std::move(host));
+    }
+  }
+  return sites;
+}
+
+std::optional<std::vector<StoreCookie>> ReadCookiesOf(SqliteDatabase& store,
+                                                      const StoreFormat& format,
+                                                      std::string_view site) {
+  auto query = store.Prepare(format.cookies_query);
+  if (!query) return std::nullopt;
+  BindSite(*query, site);
+  std::vector<StoreCookie> cookies;
+  Step step;
+  while ((step = query->Next()) == Step::kRow) {
+    StoreCookie cookie{query->Text(0), query->Text(1), std::nullopt, std::nullopt};
+    if (!query->IsNull(2)) cookie.value = query->Text(2);
+    if (!query->IsNull(3)) cookie.expiry = format.expiry_time(query->Integer(3));
+    cookies.push_back(std::move(cookie));
+  }
+  if (step != Step::kDone) return std::nullopt;
+  return cookies;
+}
+
+std::optional<std::uint64_t> DeleteSites(SqliteDatabase& store, const StoreFormat& format,
+                                         const std::vector<std::string>& sites) {
+  Transaction transaction(store);
+  if (!transaction.IsOpen()) return std::nullopt;
+  auto statement = store.Prepare(format.delete_statement);
+  if (!statement) return std::nullopt;
+  std::uint64_t deleted = 0;
+  for (const std::string& site : sites) {
+    BindSite(*statement, site);
+    if (statement->Next() != Step::kDone) return std::nullopt;
+    if (store.Changes() > 0) ++deleted;
+    statement->Reset();
+  }
+  if (!transaction.Commit()) return std::nullopt;
+  return deleted;
+}
+
+}  // namespace krumel
