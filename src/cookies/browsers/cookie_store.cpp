@@ -15,7 +15,10 @@ std::string_view WithoutLeadingDot(std::string_view host) {
 // Binds the two host forms that make up a site.
 void BindSite(SqliteStatement& statement, std::string_view site) {
   statement.BindText(1, site);
-  statement.BindText(2, "." + std::string(site));
+  // Built by appending: g++ 12 warns falsely (-Wrestrict) on "." + std::string at -O3.
+  std::string dotted = ".";
+  dotted += site;
+  statement.BindText(2, dotted);
 }
 
 // Rolls back unless committed, so that a failure anywhere leaves the store as it was.
