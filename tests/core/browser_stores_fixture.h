@@ -44,6 +44,13 @@ struct FixtureCookie {
   bool encrypted = true;
 };
 
+// A cookie of a host, set at the given second.
+inline FixtureCookie At(std::string host, std::int64_t second, std::string name = "id") {
+  return {.host = std::move(host),
+          .name = std::move(name),
+          .created = Timestamp{second * kTicksPerSecond}};
+}
+
 inline std::int64_t ChromiumTime(Timestamp when) {
   return when.ticks / 10;
 }
@@ -54,12 +61,18 @@ inline std::int64_t FirefoxMilliseconds(Timestamp when) {
   return (when.ticks - kTicksFrom1601To1970) / 10'000;
 }
 
+// A path as the program and SQLite take it: UTF-8, whatever the system's code page.
+inline std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
 // An SQLite connection of the test's own, which may create the file.
 class TestDatabase {
  public:
   explicit TestDatabase(const std::filesystem::path& file) {
     sqlite3* raw = nullptr;
-    const int result = sqlite3_open_v2(file.string().c_str(), &raw,
+    const int result = sqlite3_open_v2(Utf8(file).c_str(), &raw,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     database_.reset(raw);
     EXPECT_EQ(result, SQLITE_OK) << file;
@@ -187,14 +200,13 @@ inline void WriteFile(const std::filesystem::path& file, std::string_view conten
 // A user's home for browsers: the two application data folders, in a temporary folder.
 class BrowserHome {
  public:
-  BrowserHome() {
-    std::filesystem::create_directories(Local());
-    std::filesystem::create_directories(Roaming());
-  }
+  BrowserHome() : own_(std::make_unique<TempFolder>()), base_(own_->Host()) { MakeFolders(); }
+  // Below another folder, which the caller keeps and removes.
+  explicit BrowserHome(std::filesystem::path base) : base_(std::move(base)) { MakeFolders(); }
 
-  BrowserFolders Folders() const { return {Local().string(), Roaming().string()}; }
-  std::filesystem::path Local() const { return root_.Host() / "Local"; }
-  std::filesystem::path Roaming() const { return root_.Host() / "Roaming"; }
+  BrowserFolders Folders() const { return {Utf8(Local()), Utf8(Roaming())}; }
+  std::filesystem::path Local() const { return base_ / "Local"; }
+  std::filesystem::path Roaming() const { return base_ / "Roaming"; }
 
   std::filesystem::path ChromeData() const { return Local() / "Google" / "Chrome" / "User Data"; }
   std::filesystem::path EdgeData() const { return Local() / "Microsoft" / "Edge" / "User Data"; }
@@ -210,7 +222,13 @@ class BrowserHome {
   }
 
  private:
-  TempFolder root_;
+  void MakeFolders() const {
+    std::filesystem::create_directories(Local());
+    std::filesystem::create_directories(Roaming());
+  }
+
+  std::unique_ptr<TempFolder> own_;
+  std::filesystem::path base_;
 };
 
 // Counts the stores opened, and refuses to open chosen ones.

@@ -26,10 +26,6 @@ Timestamp Second(std::int64_t seconds) {
   return Timestamp{seconds * kTicksPerSecond};
 }
 
-FixtureCookie At(std::string host, std::int64_t second, std::string name = "id") {
-  return {.host = std::move(host), .name = std::move(name), .created = Second(second)};
-}
-
 class BrowserStores : public ::testing::Test {
  protected:
   std::vector<std::string> Names() const {
