@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -187,11 +188,19 @@ inline void PutCookies(const std::filesystem::path& file, StoreKind kind,
   store.Execute(inserts + "COMMIT;");
 }
 
+// Moves the time of a file or folder two seconds on, as a change a little later would. The
+// standard library's file times under Wine count whole seconds, where changes within the same
+// second cannot be told apart; the program's own Win32 file system counts 100 ns.
+inline void Later(const std::filesystem::path& path) {
+  std::filesystem::last_write_time(
+      path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
+}
+
 inline std::string DumpStore(const std::filesystem::path& file) {
   return TestDatabase(file).Dump();
 }
 
-inline void WriteFile(const std::filesystem::path& file, std::string_view content) {
+inline void WriteText(const std::filesystem::path& file, std::string_view content) {
   std::filesystem::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << content;
@@ -250,16 +259,38 @@ class CountingOpener final : public DatabaseOpener {
   std::set<std::string> refused;
 };
 
-// The real files, with lock files that the test says a running browser holds.
-class BrowserLocks final : public ForwardingFiles {
+// The real files, with lock files that the test says a running browser holds, and, when the test
+// wants, folder watches that answer as it says.
+class BrowserFiles final : public ForwardingFiles {
  public:
-  explicit BrowserLocks(FileSystem& real) : ForwardingFiles(real) {}
-  bool IsHeldOpen(const std::string& path) override {
-    ++lock_checks;
-    return held.contains(path);
+  explicit BrowserFiles(FileSystem& real) : ForwardingFiles(real) {}
+
+  bool IsHeldOpen(const std::string& path) override { return held.contains(path); }
+  std::vector<std::string> ListFolders(const std::string& folder) override {
+    ++folder_listings;
+    return ForwardingFiles::ListFolders(folder);
   }
+  std::unique_ptr<FolderWatch> WatchFolder(const std::string& folder) override {
+    watched.push_back(folder);
+    if (!names_changed) return ForwardingFiles::WatchFolder(folder);
+    return std::make_unique<Watch>(names_changed);
+  }
+
   std::set<std::string> held;
-  int lock_checks = 0;
+  // When set, every watch answers from this flag and clears it.
+  std::shared_ptr<bool> names_changed;
+  std::vector<std::string> watched;
+  int folder_listings = 0;
+
+ private:
+  class Watch final : public FolderWatch {
+   public:
+    explicit Watch(std::shared_ptr<bool> changed) : changed_(std::move(changed)) {}
+    bool NamesMayHaveChanged() override { return std::exchange(*changed_, false); }
+
+   private:
+    std::shared_ptr<bool> changed_;
+  };
 };
 
 }  // namespace krumel::testing

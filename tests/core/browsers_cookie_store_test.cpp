@@ -157,8 +157,8 @@ TEST_P(StoreReading, AStoreThatIsNoneOfTheBrowsersGivesNoSites) {
     const char* what;
     std::function<void(const std::filesystem::path&)> make;
   } cases[] = {
-      {"text", [](const auto& path) { WriteFile(path, "host\tname\tvalue\n"); }},
-      {"empty file", [](const auto& path) { WriteFile(path, ""); }},
+      {"text", [](const auto& path) { WriteText(path, "host\tname\tvalue\n"); }},
+      {"empty file", [](const auto& path) { WriteText(path, ""); }},
       {"first pages only",
        [&](const auto& path) {
          std::filesystem::copy_file(file, path);

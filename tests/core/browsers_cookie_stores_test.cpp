@@ -53,7 +53,7 @@ class BrowserStores : public ::testing::Test {
     return home.Folders().local_app_data + "\\Google\\Chrome\\User Data\\lockfile";
   }
   void WithFirefoxDefault() {
-    WriteFile(home.Firefox() / "profiles.ini",
+    WriteText(home.Firefox() / "profiles.ini",
               "[Install4F96D1932A9F858E]\nDefault=Profiles/a.default\n"
               "[Profile0]\nName=default-release\nIsRelative=1\nPath=Profiles/a.default\n");
   }
@@ -70,7 +70,7 @@ class BrowserStores : public ::testing::Test {
 
   BrowserHome home;
   StdFileSystem real;
-  BrowserLocks files{real};
+  BrowserFiles files{real};
   CountingOpener opener;
   FakeDates dates;
   BrowserCookieStores stores{files, dates, home.Folders(), opener};
@@ -86,7 +86,7 @@ TEST_F(BrowserStores, WithoutBrowsersThereAreNoRowsAndNothingIsOpened) {
 }
 
 TEST_F(BrowserStores, ListsEverySiteOfEveryProfileInTheFixedOrder) {
-  WriteFile(home.Firefox() / "profiles.ini",
+  WriteText(home.Firefox() / "profiles.ini",
             "[Install4F96D1932A9F858E]\nDefault=Profiles/a.default\n"
             "[Profile1]\nName=Arbeit\nIsRelative=1\nPath=Profiles/w.work\n"
             "[Profile0]\nName=default-release\nIsRelative=1\nPath=Profiles/a.default\n");
@@ -191,8 +191,9 @@ TEST_F(BrowserStores, AStoreThatCannotBeReadKeepsItsRowsWhileTheOthersGoOn) {
   stores.Refresh();
   ASSERT_EQ(Names(), (std::vector<std::string>{"Firefox: f.test", "Chrome: a.test"}));
 
-  WriteFile(ChromeStore(), "no longer a database");
+  WriteText(ChromeStore(), "no longer a database");
   PutCookies(FirefoxStore(), StoreKind::kFirefox, {At("g.test", 3)});
+  Later(FirefoxStore());
   stores.RefreshIfChanged();
   EXPECT_EQ(Names(),
             (std::vector<std::string>{"Firefox: f.test", "Firefox: g.test", "Chrome: a.test"}));
@@ -233,6 +234,7 @@ TEST_F(BrowserStores, LookingForChangesOpensNoStoreUntilItsFilesChange) {
   EXPECT_EQ(opener.opens.size(), opened);
 
   PutCookies(ChromeStore(), StoreKind::kChromium, {At("b.test", 4)});
+  Later(ChromeStore());
   stores.RefreshIfChanged();
   EXPECT_EQ(opener.opens.size(), opened + 1);
   EXPECT_EQ(OpensOf(ChromeStore()), 2);
@@ -243,18 +245,24 @@ TEST_F(BrowserStores, LookingForChangesOpensNoStoreUntilItsFilesChange) {
 }
 
 TEST_F(BrowserStores, FindsProfilesAgainWhenTheBrowsersFoldersChange) {
-  WriteFile(home.ChromeData() / "Local State", "{}");
+  files.names_changed = std::make_shared<bool>(false);
+  WriteText(home.ChromeData() / "Local State", "{}");
   PutCookies(ChromeStore(), StoreKind::kChromium, {At("a.test", 1)});
   stores.Refresh();
-  for (int tick = 0; tick < 3; ++tick) stores.RefreshIfChanged();
-  ASSERT_EQ(Names(), std::vector<std::string>{"Chrome: a.test"});
+  ASSERT_EQ(files.watched, std::vector<std::string>{home.Folders().local_app_data +
+                                                    "\\Google\\Chrome\\User Data"});
+  const int listings = files.folder_listings;
 
-  // A new profile, made while the browser runs, before it writes "Local State" again.
+  // Made while the browser runs, before it writes "Local State" again: the watch tells.
   PutCookies(ChromeStore("Profile 3"), StoreKind::kChromium, {At("p.test", 2)});
+  for (int tick = 0; tick < 3; ++tick) stores.RefreshIfChanged();
+  EXPECT_EQ(Names(), std::vector<std::string>{"Chrome: a.test"});
+  EXPECT_EQ(files.folder_listings, listings);
+  *files.names_changed = true;
   stores.RefreshIfChanged();
   EXPECT_EQ(Names(), (std::vector<std::string>{"Chrome: a.test", "Chrome (Profile 3): p.test"}));
 
-  // Firefox installed and run for the first time.
+  // Firefox installed and run for the first time: its profiles.ini appears.
   PutCookies(FirefoxStore(), StoreKind::kFirefox, {At("f.test", 3)});
   WithFirefoxDefault();
   stores.RefreshIfChanged();
@@ -262,6 +270,7 @@ TEST_F(BrowserStores, FindsProfilesAgainWhenTheBrowsersFoldersChange) {
                                                "Chrome (Profile 3): p.test"}));
 
   fs::remove_all(home.ChromeData() / "Profile 3");
+  *files.names_changed = true;
   stores.RefreshIfChanged();
   EXPECT_EQ(Names(), (std::vector<std::string>{"Firefox: f.test", "Chrome: a.test"}));
 }

@@ -87,7 +87,7 @@ TEST(FirefoxProfiles, AreReadFromProfilesIniInTheRoamingFolder) {
   StdFileSystem files;
   EXPECT_TRUE(FindFirefoxProfiles(files, home.Folders()).empty());
 
-  WriteFile(home.Firefox() / "profiles.ini",
+  WriteText(home.Firefox() / "profiles.ini",
             "[Profile0]\nName=default\nIsRelative=1\nPath=Profiles/a.default\nDefault=1\n");
   const std::string firefox = home.Folders().app_data + "\\Mozilla\\Firefox";
   EXPECT_EQ(Look(FindFirefoxProfiles(files, home.Folders()), "Firefox"),

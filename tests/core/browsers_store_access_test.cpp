@@ -81,7 +81,7 @@ TEST_F(StoreAccess, AWalStoreThatNothingHasOpenIsReadWithoutAFileChanging) {
     SCOPED_TRACE(empty_log_left ? "Firefox left an empty log" : "no log");
     const fs::path profile = folder.Host() / (empty_log_left ? "left" : "none");
     PutCookies(profile / "cookies.sqlite", StoreKind::kFirefox, ManySites(30));
-    if (empty_log_left) WriteFile(profile / "cookies.sqlite-wal", "");
+    if (empty_log_left) WriteText(profile / "cookies.sqlite-wal", "");
     const auto before = FolderContent(profile);
 
     const auto sites = ReadWithProgram(profile / "cookies.sqlite", kFirefoxStore);
@@ -126,7 +126,7 @@ TEST_F(StoreAccess, TheSweepKeepsEveryFileOfTheStoreAndItsJournalMode) {
     SCOPED_TRACE(store.name);
     const fs::path file = folder.Host() / store.name;
     PutCookies(file, store.kind, ManySites(3));
-    WriteFile(folder.Host() / store.kept, "");
+    WriteText(folder.Host() / store.kept, "");
     const std::string mode_before = TestDatabase(file).Column("PRAGMA journal_mode").at(0);
 
     {

@@ -105,7 +105,7 @@ class BrowserStoresOnWindows : public ::testing::Test {
 };
 
 TEST_F(BrowserStoresOnWindows, ListsShowsAndSweepsChromesAndFirefoxsStores) {
-  testing::WriteFile(home.Firefox() / "profiles.ini",
+  testing::WriteText(home.Firefox() / "profiles.ini",
                      "[Profile0]\r\nName=default\r\nIsRelative=1\r\nPath=Profiles/a.default\r\n"
                      "Default=1\r\n");
   PutCookies(ChromeStore(), StoreKind::kChromium, {At(".a.test", 1), At("b.test", 2)});
