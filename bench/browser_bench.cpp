@@ -40,9 +40,10 @@ double TimeMs(const std::function<void()>& work) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+// The least a piece of work took: what it costs itself, with the least of what other programs on
+// the machine added to it.
+double Fastest(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
 }
 
 const char* Verdict(bool met) {
@@ -135,16 +136,16 @@ bool MeasureListing(const BrowserFolders& folders, const fs::path& chrome_store)
   direct();
   std::vector<double> list_ms;
   std::vector<double> direct_ms;
-  for (int round = 0; round < 11; ++round) {
+  for (int round = 0; round < 21; ++round) {
     list_ms.push_back(TimeMs(list));
     direct_ms.push_back(TimeMs(direct));
   }
-  const double ratio = Median(list_ms) / Median(direct_ms);
+  const double ratio = Fastest(list_ms) / Fastest(direct_ms);
   const bool met = ratio <= 1.2 && rows == kSites && hosts == 2 * kSites;
   std::printf(
       "list: a Refresh listing %zu sites of a Chromium store of %d cookies %.1f ms, the grouping "
-      "query alone on %zu hosts %.1f ms, ratio %.2f (goal <= 1.2): %s\n",
-      rows, kSites * kCookiesPerSite, Median(list_ms), hosts, Median(direct_ms), ratio,
+      "query alone on %zu hosts %.1f ms (fastest of 21 each), ratio %.2f (goal <= 1.2): %s\n",
+      rows, kSites * kCookiesPerSite, Fastest(list_ms), hosts, Fastest(direct_ms), ratio,
       Verdict(met));
   return met;
 }

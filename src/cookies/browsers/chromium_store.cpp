@@ -14,7 +14,8 @@ std::optional<Timestamp> MicrosecondsSince1601(std::int64_t raw) {
 // A value is shown as stored only where the browser left it unencrypted (older stores kept it in
 // "value"); otherwise it is encrypted and the row gives NULL.
 const StoreFormat kChromiumStore{
-    .sites_query = "SELECT host_key, MAX(creation_utc) FROM cookies GROUP BY host_key",
+    .sites_query =
+        "SELECT host_key, MAX(creation_utc) FROM cookies GROUP BY host_key ORDER BY host_key",
     .cookies_query =
         "SELECT name, path,"
         " CASE WHEN value = '' AND length(encrypted_value) > 0 THEN NULL ELSE value END,"

@@ -7,11 +7,6 @@ namespace {
 
 using Step = SqliteStatement::Step;
 
-std::string_view WithoutLeadingDot(std::string_view host) {
-  if (!host.empty() && host.front() == '.') host.remove_prefix(1);
-  return host;
-}
-
 // Binds the two host forms that make up a site.
 void BindSite(SqliteStatement& statement, std::string_view site) {
   statement.BindText(1, site);
@@ -52,24 +47,45 @@ class Transaction {
 std::optional<std::vector<StoreSite>> ReadSites(SqliteDatabase& store, const StoreFormat& format) {
   auto query = store.Prepare(format.sites_query);
   if (!query) return std::nullopt;
-  std::vector<StoreSite> hosts;
+  // The hosts come in ascending order. Those with a leading dot stay in order without it, so
+  // the sites are the merge of two ordered runs, which costs no sort.
+  std::vector<StoreSite> dotted;
+  std::vector<StoreSite> plain;
   Step step;
   while ((step = query->Next()) == Step::kRow) {
-    const std::string host = query->Text(0);
+    std::string host = query->Text(0);
     std::optional<Timestamp> newest;
     if (!query->IsNull(1)) newest = format.creation_time(query->Integer(1));
-    hosts.push_back({std::string(WithoutLeadingDot(host)), newest});
+    if (host.starts_with('.')) {
+      host.erase(0, 1);
+      dotted.push_back({std::move(host), newest});
+    } else {
+      plain.push_back({std::move(host), newest});
+    }
   }
   if (step != Step::kDone) return std::nullopt;
+  // The statement's order is SQLite's, which a store may collate otherwise; the program's order
+  // is by bytes.
+  const auto by_site = [](const StoreSite& a, const StoreSite& b) { return a.site < b.site; };
+  if (!std::is_sorted(dotted.begin(), dotted.end(), by_site)) {
+    std::sort(dotted.begin(), dotted.end(), by_site);
+  }
+  if (!std::is_sorted(plain.begin(), plain.end(), by_site)) {
+    std::sort(plain.begin(), plain.end(), by_site);
+  }
 
-  std::sort(hosts.begin(), hosts.end(),
-            [](const StoreSite& a, const StoreSite& b) { return a.site < b.site; });
   std::vector<StoreSite> sites;
-  for (StoreSite& host : hosts) {
-    if (!sites.empty() && sites.back().site == host.site) {
-      sites.back().newest = std::max(sites.back().newest, host.newest);
+  sites.reserve(plain.size() + dotted.size());
+  auto next_dotted = dotted.begin();
+  auto next_plain = plain.begin();
+  while (next_dotted != dotted.end() || next_plain != plain.end()) {
+    const bool take_dotted = next_plain == plain.end() ||
+                             (next_dotted != dotted.end() && next_dotted->site <= next_plain->site);
+    StoreSite& site = take_dotted ? *next_dotted++ : *next_plain++;
+    if (!sites.empty() && sites.back().site == site.site) {
+      sites.back().newest = std::max(sites.back().newest, site.newest);
     } else {
-      sites.push_back(std::move(host));
+      sites.push_back(std::move(site));
     }
   }
   return sites;

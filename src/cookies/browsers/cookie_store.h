@@ -31,7 +31,7 @@ struct StoreCookie {
 
 // What tells one browser's store format from another's: its statements and its clocks.
 struct StoreFormat {
-  // Rows of host and newest raw creation time, one per host.
+  // Rows of host and newest raw creation time, one per host, in ascending order of host.
   std::string_view sites_query;
   // Rows of name, path, value (NULL when encrypted) and raw expiry, of the hosts ?1 and ?2, in
   // order of name and path.
