@@ -18,14 +18,33 @@
 #include <vector>
 
 #include "cookies/browsers/browser_profile.h"
+#include "cookies/cookie_source.h"
+#include "cookies/protected_list.h"
 #include "cookies/browsers/sqlite_database.h"
 #include "cookies/browsers/store_clock.h"
 #include "fakes.h"
 #include "file_system_stubs.h"
 #include "platform/portable/std_file_system.h"
+#include "settings/memory_store.h"
 #include "store_schemas.h"
 
 namespace krumel::testing {
+
+// The protected list holding these row names.
+inline ProtectedList Protecting(const std::vector<std::string>& names) {
+  MemoryStore settings;
+  settings.SaveSetting("Cookies", "Items", std::to_string(names.size()));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    settings.SaveSetting("Cookies", "CName" + std::to_string(i + 1), names[i]);
+  }
+  return ProtectedList::Read(settings);
+}
+
+inline std::vector<std::string> NamesOf(const CookieSource& source) {
+  std::vector<std::string> names;
+  for (const SourceRow& row : source.Rows()) names.push_back(row.name);
+  return names;
+}
 
 // Names the cases of a test that runs for both kinds of store.
 inline std::string KindName(const ::testing::TestParamInfo<StoreKind>& kind) {

@@ -7,8 +7,6 @@
 
 #include "browser_stores_fixture.h"
 #include "cookies/browsers/browser_cookie_stores.h"
-#include "cookies/protected_list.h"
-#include "settings/memory_store.h"
 
 namespace krumel {
 
@@ -28,20 +26,7 @@ Timestamp Second(std::int64_t seconds) {
 
 class BrowserStores : public ::testing::Test {
  protected:
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const SourceRow& row : stores.Rows()) names.push_back(row.name);
-    return names;
-  }
-
-  ProtectedList Protecting(const std::vector<std::string>& names) {
-    MemoryStore settings;
-    settings.SaveSetting("Cookies", "Items", std::to_string(names.size()));
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      settings.SaveSetting("Cookies", "CName" + std::to_string(i + 1), names[i]);
-    }
-    return ProtectedList::Read(settings);
-  }
+  std::vector<std::string> Names() const { return NamesOf(stores); }
 
   fs::path ChromeStore(const std::string& profile = "Default") const {
     return home.ChromiumStore(home.ChromeData(), profile);

@@ -8,11 +8,9 @@
 
 #include "core/browser_stores_fixture.h"
 #include "cookies/browsers/browser_cookie_stores.h"
-#include "cookies/protected_list.h"
 #include "platform/win32/scoped_handle.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_file_system.h"
-#include "settings/memory_store.h"
 #include "settings/win32/browser_folders_win32.h"
 #include "win32/scratch_folder.h"
 
@@ -23,6 +21,8 @@ using testing::At;
 using testing::BrowserHome;
 using testing::DumpStore;
 using testing::FakeDates;
+using testing::NamesOf;
+using testing::Protecting;
 using testing::PutCookies;
 using testing::ScratchFolder;
 
@@ -75,23 +75,10 @@ TEST(HeldFiles, AFileCountsAsHeldOnlyWhileAnotherHandleHasItOpen) {
   EXPECT_FALSE(files.IsHeldOpen(path));
 }
 
-ProtectedList Protecting(const std::vector<std::string>& names) {
-  MemoryStore settings;
-  settings.SaveSetting("Cookies", "Items", std::to_string(names.size()));
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    settings.SaveSetting("Cookies", "CName" + std::to_string(i + 1), names[i]);
-  }
-  return ProtectedList::Read(settings);
-}
-
 // Stores in the Wine prefix, below a folder whose name lies outside the ANSI code page.
 class BrowserStoresOnWindows : public ::testing::Test {
  protected:
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const SourceRow& row : stores.Rows()) names.push_back(row.name);
-    return names;
-  }
+  std::vector<std::string> Names() const { return NamesOf(stores); }
   std::filesystem::path ChromeStore() const {
     return home.ChromiumStore(home.ChromeData(), "Default");
   }
