@@ -66,6 +66,11 @@ TEST(FirefoxProfiles, TheDefaultComesFirstAndTheOthersByName) {
        "[Profile0]\nName=main\nIsRelative=0\nPath=D:\\Mozilla\\main\n"
        "[Profile1]\nName=other\nPath=D:/Mozilla/other\n",
        {FirefoxAt("", "D:\\Mozilla\\main"), FirefoxAt("other", "D:\\Mozilla\\other")}},
+      {"an install section that names no profile gives way to the Default=1 mark",
+       "[InstallX]\nDefault=Profiles/gone\n"
+       "[Profile0]\nName=b\nIsRelative=1\nPath=Profiles/b\n"
+       "[Profile1]\nName=a\nIsRelative=1\nPath=Profiles/a\nDefault=1\n",
+       {FirefoxAt("", "F\\Profiles\\a"), FirefoxAt("b", "F\\Profiles\\b")}},
       {"the install section's path found without regard to case or separator",
        "[InstallX]\nDefault=profiles\\A.Default\n"
        "[Profile0]\nName=a\nIsRelative=1\nPath=Profiles/a.default\n",

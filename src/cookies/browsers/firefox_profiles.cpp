@@ -72,18 +72,19 @@ std::string LastPart(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-// The "Path" of the default profile as profiles.ini writes it; nothing without a default.
-std::optional<std::string> DefaultPath(const std::vector<IniSection>& sections) {
+// The "Path" values that name the default profile, strongest first: those of the [Install…]
+// sections, then that of a profile marked "Default=1".
+std::vector<std::string> DefaultPaths(const std::vector<IniSection>& sections) {
+  std::vector<std::string> paths;
   for (const IniSection& section : sections) {
     if (!section.name.starts_with("Install")) continue;
-    if (auto path = section.Value("Default"); path && !path->empty()) return path;
+    if (auto path = section.Value("Default"); path && !path->empty()) paths.push_back(*path);
   }
   for (const IniSection& section : sections) {
-    if (section.name.starts_with("Profile") && section.Value("Default") == "1") {
-      return section.Value("Path");
-    }
+    if (!section.name.starts_with("Profile") || section.Value("Default") != "1") continue;
+    if (auto path = section.Value("Path"); path && !path->empty()) paths.push_back(*path);
   }
-  return std::nullopt;
+  return paths;
 }
 
 }  // namespace
@@ -101,10 +102,8 @@ std::string FirefoxProfilesIni(const BrowserFolders& folders) {
 std::vector<BrowserProfile> FirefoxProfilesFromIni(std::string_view ini,
                                                    const std::string& firefox_folder) {
   const std::vector<IniSection> sections = ParseIni(ini);
-  const std::optional<std::string> default_path = DefaultPath(sections);
-
-  std::optional<BrowserProfile> default_profile;
   std::vector<BrowserProfile> others;
+  std::vector<std::string> folded_paths;
   for (const IniSection& section : sections) {
     if (!section.name.starts_with("Profile")) continue;
     const std::optional<std::string> path = section.Value("Path");
@@ -120,12 +119,20 @@ std::vector<BrowserProfile> FirefoxProfilesFromIni(std::string_view ini,
         .lock_path = JoinPath(folder, "parent.lock"),
     };
     if (profile.profile.empty()) profile.profile = LastPart(WithBackslashes(*path));
-    if (!default_profile && default_path && Folded(*default_path) == Folded(*path)) {
-      profile.profile.clear();
-      default_profile = std::move(profile);
-    } else {
-      others.push_back(std::move(profile));
-    }
+    others.push_back(std::move(profile));
+    folded_paths.push_back(Folded(*path));
+  }
+
+  // The first named default that is one of the profiles; a name that points nowhere gives way
+  // to the next.
+  std::optional<BrowserProfile> default_profile;
+  for (const std::string& path : DefaultPaths(sections)) {
+    const auto found = std::find(folded_paths.begin(), folded_paths.end(), Folded(path));
+    if (found == folded_paths.end()) continue;
+    default_profile = std::move(others[found - folded_paths.begin()]);
+    default_profile->profile.clear();
+    others.erase(others.begin() + (found - folded_paths.begin()));
+    break;
   }
   std::stable_sort(others.begin(), others.end(), [](const auto& a, const auto& b) {
     return Folded(a.profile) < Folded(b.profile);

@@ -60,8 +60,9 @@ void SqliteStatement::Finalize::operator()(sqlite3_stmt* statement) const {
 SqliteStatement::SqliteStatement(sqlite3_stmt* statement) : statement_(statement) {}
 
 void SqliteStatement::BindText(int parameter, std::string_view text) {
-  sqlite3_bind_text(statement_.get(), parameter, text.data(), static_cast<int>(text.size()),
-                    SQLITE_TRANSIENT);
+  // An empty view may have no data at all, which SQLite would bind as NULL.
+  sqlite3_bind_text(statement_.get(), parameter, text.empty() ? "" : text.data(),
+                    static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
 SqliteStatement::Step SqliteStatement::Next() {
