@@ -124,6 +124,7 @@ TEST_P(StoreReading, DeletesTheCookiesOfTheGivenSitesAndNothingElse) {
   EXPECT_EQ(DumpStore(file), DumpStore(expected));
   EXPECT_EQ(TestDatabase(file).Column(std::string("SELECT count(*) FROM ") + Table()),
             std::vector<std::string>{"1:2"});
+  EXPECT_EQ(TestDatabase(file).Column("PRAGMA integrity_check"), std::vector<std::string>{"3:ok"});
 }
 
 TEST_P(StoreReading, ADeletionThatCannotWriteLeavesTheStoreAsItWas) {
