@@ -21,6 +21,12 @@ krumel_install_missing() {
     "chromium:/usr/bin/chromium"
     "firefox-esr:/usr/bin/firefox-esr"
     "iproute2:/sbin/ip"
+    # SQLite: the system library for the native build; for the Windows build its Debian source
+    # package, unpacked by dpkg-source and turned into the amalgamation with tclsh.
+    "libsqlite3-dev:/usr/include/sqlite3.h"
+    "dpkg-dev:/usr/bin/dpkg-source"
+    "tcl:/usr/bin/tclsh"
+    "make:/usr/bin/make"
   )
   local -a missing=()
   local entry
@@ -35,6 +41,7 @@ krumel_install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
       "${missing[@]}" >/dev/null || return 1
   fi
+  krumel_sqlite_source_available || return 1
   # Wine takes its file name encoding from the locale: without a generated UTF-8 locale it cannot
   # store a file name such as "bär.txt". The tests run in German.
   if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
@@ -43,6 +50,62 @@ krumel_install_missing() {
     grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
     $sudo locale-gen >/dev/null
   fi
+}
+
+# The Windows build compiles the same SQLite version as the system's libsqlite3-dev from Debian's
+# source package, which apt only finds with a deb-src entry. When there is none, the deb-src twin
+# of every enabled deb entry is added, in files of their own beside the existing ones.
+KRUMEL_DEB_SRC=/etc/apt/sources.list.d/krumel-deb-src
+
+krumel_sqlite_source_available() {
+  local version
+  version=$(dpkg-query -W -f='${Version}' libsqlite3-dev 2>/dev/null) || return 1
+  krumel_has_sqlite_source "$version" && return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  if ! krumel_has_deb_src; then
+    echo "Adding deb-src entries for the configured Debian archives ($KRUMEL_DEB_SRC.*):"
+    echo "the Windows build makes SQLite from Debian's sqlite3 source package."
+    local entries
+    entries=$(krumel_deb822_src_entries)
+    [ -z "$entries" ] || echo "$entries" | $sudo tee "$KRUMEL_DEB_SRC.sources" >/dev/null
+    entries=$(krumel_one_line_src_entries)
+    [ -z "$entries" ] || echo "$entries" | $sudo tee "$KRUMEL_DEB_SRC.list" >/dev/null
+  fi
+  $sudo apt-get update -qq || return 1
+  krumel_has_sqlite_source "$version" || {
+    echo "Debian's source package sqlite3 $version is not available from the configured archives."
+    return 1
+  }
+}
+
+krumel_has_sqlite_source() {
+  apt-cache showsrc sqlite3 2>/dev/null | grep -qxF "Version: $1"
+}
+
+krumel_has_deb_src() {
+  grep -Eqs '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' \
+    /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources
+}
+
+# Every enabled deb822 paragraph of type deb, again with the type deb-src.
+krumel_deb822_src_entries() {
+  local file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+         /(^|\n)Types:[^\n]*deb([ \t]|\n|$)/ && !/(^|\n)Enabled:[ \t]*no/ {
+           sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' "$file"
+  done
+}
+
+# Every one-line deb entry, again as deb-src with the same options.
+krumel_one_line_src_entries() {
+  local file
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$file" ] || continue
+    sed -nE 's/^[[:space:]]*deb([[:space:]])/deb-src\1/p' "$file"
+  done
 }
 
 # Starts Xvfb on a free display; sets DISPLAY and KRUMEL_XVFB_PID.

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cookies/browsers/browser_profile.h"
+#include "cookies/browsers/cookie_store.h"
+#include "cookies/browsers/sqlite_database.h"
+#include "platform/file_system.h"
+
+namespace krumel {
+
+// What the files of a store looked like: which of the profile's paths is the store, and the
+// stamps of the store and of its journal and log beside it. Taken without opening a file.
+struct StoreFiles {
+  std::string path;  // empty when the profile has no store
+  std::vector<std::optional<FileStamp>> stamps;
+
+  friend bool operator==(const StoreFiles&, const StoreFiles&) = default;
+};
+
+// The cookie store of one browser profile and what was read from it last.
+class ProfileStore {
+ public:
+  ProfileStore(BrowserProfile profile, FileSystem& files, DatabaseOpener& opener);
+
+  const BrowserProfile& Profile() const { return profile_; }
+  // The sites at the last read that succeeded: kept when a later read fails, none when the store
+  // is gone.
+  const std::vector<StoreSite>& Sites() const { return sites_; }
+
+  // Reads the store. Returns whether the sites changed.
+  bool Read();
+  // Reads the store only when its files changed since the last read, failed reads included, so
+  // that a store that cannot be read is not opened again until something happens to it.
+  bool ReadIfChanged();
+
+  // What a sweep of this store did.
+  enum class Sweep { kDone, kDeferred, kFailed };
+  struct SweepOutcome {
+    Sweep sweep = Sweep::kDone;
+    std::uint64_t deleted = 0;  // sites whose cookies were deleted
+  };
+  // Deletes the cookies of the sites for which `deletable` is true, unless the browser runs:
+  // then nothing is written and the sweep is deferred until a later sweep.
+  SweepOutcome DeleteSites(const std::function<bool(const StoreSite&)>& deletable);
+  // A sweep was deferred, and the browser has ended since.
+  bool DeferredSweepPossible();
+
+  // The cookies of one of the sites, read now; nothing when it has none or the store cannot be
+  // read.
+  std::optional<std::vector<StoreCookie>> CookiesOf(std::string_view site);
+
+ private:
+  StoreFiles LookAtFiles() const;
+  bool ReadFrom(StoreFiles files);
+  const StoreFormat& Format() const;
+
+  BrowserProfile profile_;
+  FileSystem& files_;
+  DatabaseOpener& opener_;
+  std::optional<StoreFiles> last_seen_;
+  std::vector<StoreSite> sites_;
+  bool sweep_deferred_ = false;
+};
+
+}  // namespace krumel
