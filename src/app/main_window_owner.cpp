@@ -8,6 +8,7 @@ MainWindowOwner::MainWindowOwner(ProgramServices services)
     : services_(std::move(services)),
       file1_(services_.files),
       cookie_folder_(services_.files, file1_),
+      browser_stores_(services_.files, services_.dates, services_.browser_folders),
       // The boxes belong to the main window, which is made further down; only its address is
       // kept here.
       messages_(&form1_),

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "cookies/browsers/browser_cookie_stores.h"
 #include "cookies/cookie_files.h"
 #include "cookies/cookie_folder_source.h"
 #include "cookies/selected.h"
@@ -31,6 +32,8 @@ struct ProgramServices {
   const DateFormatter& dates;
   Beeper& beeper;
   std::string program_folder;
+  // Where the browsers keep their profiles; empty folders give no browser rows.
+  BrowserFolders browser_folders;
   std::function<void(ProgramState&)> look_up_shell_folders;
   std::function<void(const std::string&)> play_wave;
   // Ends the process at once ("B&eenden", the uninstall).
@@ -65,6 +68,7 @@ class MainWindowOwner {
   ProgramState state_;
   CookieFiles file1_;
   CookieFolderSource cookie_folder_;
+  BrowserCookieStores browser_stores_;
   ReportListCookieView cookie_list_;
   TextFieldStatusLine status_line_;
   FormMessageBoxes messages_;

@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "platform/win32/process_start.h"
 #include "platform/win32/sound.h"
+#include "settings/win32/browser_folders_win32.h"
 #include "settings/win32/shell_folders_win32.h"
 #include "settings/win32/web_links.h"
 
@@ -20,6 +21,7 @@ SystemMainWindow::SystemMainWindow(SettingsStore& store)
           .dates = dates_,
           .beeper = beeper_,
           .program_folder = ProgramFolder(),
+          .browser_folders = LookUpBrowserFolders(),
           .look_up_shell_folders = [](ProgramState& state) { LookUpShellFolders(state); },
           .play_wave = [](const std::string& path) { PlayWaveAsync(path); },
           .end_program = [] { EndProgram(); },

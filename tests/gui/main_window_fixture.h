@@ -125,6 +125,8 @@ class MainWindowTest : public ::testing::Test {
   testing::TempFolder cookies;
   testing::TempFolder program;
   std::unique_ptr<CookieShellFolder> shell_folder;
+  // None: the tests of the cookie folder see no browser's rows.
+  BrowserFolders browser_folders;
 
   std::vector<std::string> played;
   int ended = 0;

@@ -205,8 +205,8 @@ bool Win32FileSystem::IsHeldOpen(const std::string& path) {
 std::unique_ptr<FolderWatch> Win32FileSystem::WatchFolder(const std::string& folder) {
   ChangeNotificationHandle handle;
   if (!folder.empty()) {
-    handle.Reset(
-        FindFirstChangeNotificationW(ToWide(folder).c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME));
+    handle.Reset(FindFirstChangeNotificationW(
+        ToWide(folder).c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME));
   }
   return std::make_unique<ChangeNotificationWatch>(std::move(handle));
 }
