@@ -83,6 +83,12 @@ std::string LatestLogSession(const std::filesystem::path& log) {
 }
 
 int Run(const Options& options) {
+  int forgotten = 0;
+  for (const SiteVisit& visit : kSiteVisits) forgotten += ForgetSiteCookie(visit) ? 1 : 0;
+  if (forgotten > 0) {
+    std::printf("Took back the %d cookies of an earlier demo, so that each cookie comes anew.\n",
+                forgotten);
+  }
   const HWND krumel = WaitForKrumel(options);
   if (krumel == nullptr) {
     std::puts("Krumel's main window did not show: no cookies were set.");

@@ -31,12 +31,24 @@ std::string OneYearFromNow() {
   return text;
 }
 
+std::string UrlOf(const SiteVisit& visit) {
+  return std::string("http://") + visit.host + "/";
+}
+
 }  // namespace
 
 bool StoreSiteCookie(const SiteVisit& visit) {
-  const std::string url = std::string("http://") + visit.host + "/";
   const std::string data = std::string(visit.value) + "; expires=" + OneYearFromNow() + "; path=/";
-  return InternetSetCookieA(url.c_str(), visit.name, data.c_str()) != FALSE;
+  return InternetSetCookieA(UrlOf(visit).c_str(), visit.name, data.c_str()) != FALSE;
+}
+
+bool ForgetSiteCookie(const SiteVisit& visit) {
+  const std::string url = UrlOf(visit);
+  char held[1024] = {};
+  DWORD size = sizeof held;
+  if (!InternetGetCookieA(url.c_str(), visit.name, held, &size)) return false;
+  return InternetSetCookieA(url.c_str(), visit.name,
+                            "gone; expires=Thu, 01-Jan-1970 00:00:01 GMT; path=/") != FALSE;
 }
 
 }  // namespace krumel::demo
