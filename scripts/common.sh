@@ -122,3 +122,19 @@ krumel_wait_for_desktop() {
     waited=$((waited + 1))
   done
 }
+
+# WIDTHxHEIGHT+X+Y on the screen of the first window whose caption matches the extended regular
+# expression; nothing when there is none. Each top-level window of a Wine desktop is an X window
+# named after its caption, frame and caption bar included; hidden ones are left out.
+krumel_window_geometry() {
+  local id
+  for id in $(xwininfo -root -tree 2>/dev/null | awk -v title="^\"($1)\":$" '
+      { name = $2; for (i = 3; i <= NF && name !~ /":$/; i++) name = name " " $i }
+      name ~ title { print $1 }'); do
+    xwininfo -id "$id" 2>/dev/null | awk '
+      /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+      /Width:/ { w = $NF } /Height:/ { h = $NF } /Map State: IsViewable/ { shown = 1 }
+      END { if (shown) print w "x" h "+" x "+" y }' | grep . && return 0
+  done
+  return 0
+}
