@@ -62,7 +62,9 @@ HWND WaitForKrumel(const Options& options) {
             "Krumel's asks on its first start whether you agree to its terms of use (Lizenz.txt "
             "beside the program): the demo agrees for you.");
       } else {
-        std::puts("Krumel's asks on its first start whether you agree to its terms of use.");
+        std::puts(
+            "Krumel's asks on its first start whether you agree to its terms of use: once you "
+            "have, in its window \"Krumel's SETUP\", the sites start.");
       }
       told_about_terms = true;
     }
