@@ -3,6 +3,22 @@
 
 KRUMEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# Installs the Debian packages of those given as "package:file" whose file is missing.
+krumel_install_packages() {
+  local -a missing=()
+  local entry
+  for entry in "$@"; do
+    [ -e "${entry#*:}" ] || missing+=("${entry%%:*}")
+  done
+  [ ${#missing[@]} -gt 0 ] || return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+}
+
 # Debian packages the build and the tests need, each with a file that shows it is installed.
 krumel_install_missing() {
   local -a wanted=(
@@ -28,19 +44,9 @@ krumel_install_missing() {
     "tcl:/usr/bin/tclsh"
     "make:/usr/bin/make"
   )
-  local -a missing=()
-  local entry
-  for entry in "${wanted[@]}"; do
-    [ -e "${entry#*:}" ] || missing+=("${entry%%:*}")
-  done
+  krumel_install_packages "${wanted[@]}" || return 1
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-      "${missing[@]}" >/dev/null || return 1
-  fi
   krumel_sqlite_source_available || return 1
   # Wine takes its file name encoding from the locale: without a generated UTF-8 locale it cannot
   # store a file name such as "bär.txt". The tests run in German.
@@ -108,13 +114,16 @@ krumel_one_line_src_entries() {
   done
 }
 
+# The screen of the virtual displays, width x height.
+KRUMEL_XVFB_SIZE=1280x1024
+
 # Starts Xvfb on a free display; sets DISPLAY and KRUMEL_XVFB_PID.
 krumel_start_xvfb() {
   local number=90
   while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do
     number=$((number + 1))
   done
-  Xvfb ":${number}" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":${number}" -screen 0 "${KRUMEL_XVFB_SIZE}x24" -nolisten tcp >/dev/null 2>&1 &
   KRUMEL_XVFB_PID=$!
   export DISPLAY=":${number}"
   local waited=0
@@ -155,7 +164,7 @@ krumel_fresh_test_prefix() {
   mkdir -p "$(dirname "$WINEPREFIX")"
   WINEDLLOVERRIDES="mscoree,mshtml=" krumel_wine_quiet wine wineboot -i
   krumel_wine_quiet wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
-  krumel_wine_quiet wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f
+  krumel_wine_quiet wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$KRUMEL_XVFB_SIZE" /f
   krumel_wine_quiet wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d "" /f
   krumel_wine_own_fonts
   krumel_wine_quiet wineserver -w
@@ -188,4 +197,38 @@ krumel_wine_user_folder() {
   linux_path=$(cat "$answer")
   rm -f "$answer"
   realpath -m "$linux_path"
+}
+
+# Runs a Windows program in Wine's virtual desktop "shell" of the screen's size, with frames,
+# caption buttons and a task bar whose notification area holds the tray icons. The first program
+# opens the desktop, and its command lasts as long as the desktop has windows; a later one joins
+# the open desktop and its command returns at once.
+krumel_wine_on_desktop() {
+  wine explorer "/desktop=shell,$KRUMEL_XVFB_SIZE" "$@"
+}
+
+# Waits up to a minute until the desktop is open on the display; false when it did not open.
+krumel_wait_for_desktop() {
+  local waited=0
+  until xwininfo -root -tree 2>/dev/null | grep -qF '"shell - Wine desktop"'; do
+    [ $waited -lt 600 ] || return 1
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
+# WIDTHxHEIGHT+X+Y on the screen of the first window whose caption matches the extended regular
+# expression; nothing when there is none. Each top-level window of a Wine desktop is an X window
+# named after its caption, frame and caption bar included; hidden ones are left out.
+krumel_window_geometry() {
+  local id
+  for id in $(xwininfo -root -tree 2>/dev/null | awk -v title="^\"($1)\":$" '
+      { name = $2; for (i = 3; i <= NF && name !~ /":$/; i++) name = name " " $i }
+      name ~ title { print $1 }'); do
+    xwininfo -id "$id" 2>/dev/null | awk '
+      /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+      /Width:/ { w = $NF } /Height:/ { h = $NF } /Map State: IsViewable/ { shown = 1 }
+      END { if (shown) print w "x" h "+" x "+" y }' | grep . && return 0
+  done
+  return 0
 }
