@@ -44,6 +44,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ShowCase{"empty_file", "", ""}),
     CaseName<ShowCase>);
 
+TEST_F(CookieStoreTest, ContentViewReadsNothingWithoutACookieFolder) {
+  state.CookiePath.clear();
+  selected.InitCookieFiles();
+  list.selected = "a.txt";
+
+  selected.ShowSelectedCookie();
+
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_TRUE(files.opened.empty()) << "\\a.txt would be read from the root of the drive";
+}
+
 TEST_F(CookieStoreTest, ContentViewShowsNothingWithoutARowOrAReadableFile) {
   AddCookie("locked.txt");
   files.failing_opens.insert(PathOf("locked.txt"));
