@@ -17,7 +17,7 @@ MainWindowOwner::MainWindowOwner(ProgramServices services)
                                 services_.store,
                                 services_.dates,
                                 file1_,
-                                {&cookie_folder_},
+                                {&cookie_folder_, &browser_stores_},
                                 cookie_list_,
                                 status_line_,
                                 messages_}),
