@@ -33,10 +33,6 @@ krumel_install_missing() {
     "g++:/usr/bin/g++"
     "googletest:/usr/src/googletest/CMakeLists.txt"
     "locales:/usr/sbin/locale-gen"
-    # Real browsers as the clients of the browser tests, and ip to bring up their private network.
-    "chromium:/usr/bin/chromium"
-    "firefox-esr:/usr/bin/firefox-esr"
-    "iproute2:/sbin/ip"
     # SQLite: the system library for the native build; for the Windows build its Debian source
     # package, unpacked by dpkg-source and turned into the amalgamation with tclsh.
     "libsqlite3-dev:/usr/include/sqlite3.h"
@@ -56,6 +52,13 @@ krumel_install_missing() {
     grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
     $sudo locale-gen >/dev/null
   fi
+}
+
+# Real browsers as the clients of the browser tests, and ip to bring up their private network.
+# Only the tests need them; ./run does without.
+krumel_install_test_clients() {
+  krumel_install_packages "chromium:/usr/bin/chromium" "firefox-esr:/usr/bin/firefox-esr" \
+    "iproute2:/sbin/ip"
 }
 
 # The Windows build compiles the same SQLite version as the system's libsqlite3-dev from Debian's
