@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cookies/cookie_files.h"
@@ -52,6 +53,9 @@ class DeferredSweep : public ::testing::Test {
     selected.FillCookieList();
   }
 
+  // Moved in: g++ 12 warns falsely (-Wrestrict) about assigning a literal at -O2.
+  void SetModus(std::string modus) { state.Modus = std::move(modus); }
+
   NoFiles files;
   MemoryStore store;
   ProgramState state;
@@ -73,7 +77,7 @@ class DeferredSweep : public ::testing::Test {
 };
 
 TEST_F(DeferredSweep, InModeOneTheTickSweepsAStoreOnceItsBrowserHasEnded) {
-  state.Modus = "1";
+  SetModus("1");
   check.Timer3_Timer();
   EXPECT_EQ(browser.sweeps, 0) << "the browser still runs";
 
@@ -91,7 +95,7 @@ TEST_F(DeferredSweep, InModeOneTheTickSweepsAStoreOnceItsBrowserHasEnded) {
 
 TEST_F(DeferredSweep, OtherModesLeaveItToTheNextSweep) {
   for (const char* modus : {"0", "2", ""}) {
-    state.Modus = modus;
+    SetModus(modus);
     browser.browser_ended = true;
     check.Timer3_Timer();
     EXPECT_EQ(browser.sweeps, 0) << "Modus \"" << modus << "\"";
