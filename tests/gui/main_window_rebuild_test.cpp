@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,19 @@ LRESULT CALLBACK CountMessages(HWND window, UINT message, WPARAM wparam, LPARAM 
   auto* counts = reinterpret_cast<WindowMessages*>(data);
   if (message == WM_SETTEXT) ++counts->caption_changes;
   if (message == WM_TIMER && wparam == kCaptionTimer) ++counts->caption_ticks;
+  return DefSubclassProc(window, message, wparam, lparam);
+}
+
+// Counts the rows the list asks the main window for as it draws them.
+LRESULT CALLBACK CountDrawnRows(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                DWORD_PTR data) {
+  if (message == WM_NOTIFY) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+    if (header->code == LVN_GETDISPINFOW) {
+      const auto* info = reinterpret_cast<const NMLVDISPINFOW*>(lparam);
+      reinterpret_cast<std::set<int>*>(data)->insert(info->item.iItem);
+    }
+  }
   return DefSubclassProc(window, message, wparam, lparam);
 }
 
@@ -85,6 +99,26 @@ TEST_F(MainWindowRebuild, TheSelectionGoesWithItsRow) {
   EXPECT_EQ(SelectedRow(), std::nullopt);
   EXPECT_EQ(RowCount(), 49);
   EXPECT_EQ(RowTexts(3)[0], "c14@x.txt");
+}
+
+TEST_F(MainWindowRebuild, OnlyTheRowThatChangedIsDrawnAgain) {
+  AddFiftyCookies();
+  Start();
+  UpdateWindow(List());
+  std::set<int> drawn;
+  ASSERT_TRUE(SetWindowSubclass(Handle(), CountDrawnRows, 2, reinterpret_cast<DWORD_PTR>(&drawn)));
+
+  Click(Window().Command4);  // no row selected: the list is rebuilt with the same rows
+  UpdateWindow(List());
+  EXPECT_TRUE(drawn.empty()) << "unchanged rows are not drawn again";
+
+  SelectRow(2);
+  UpdateWindow(List());
+  drawn.clear();
+  Click(Window().Command4);
+  UpdateWindow(List());
+  EXPECT_EQ(drawn, std::set<int>{2}) << "the protected row alone";
+  RemoveWindowSubclass(Handle(), CountDrawnRows, 2);
 }
 
 TEST_F(MainWindowRebuild, TheCaptionIsSetOnlyWhenItChanges) {
