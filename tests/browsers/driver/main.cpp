@@ -36,13 +36,13 @@ namespace {
 std::vector<ExpectedRow> RowsFrom(const std::vector<std::string>& args, std::size_t& next) {
   std::vector<ExpectedRow> rows;
   for (; next < args.size() && args[next].find('|') != std::string::npos; ++next) {
-    const std::string& spec = args[next];
-    const std::size_t first = spec.find('|');
-    const std::size_t second = spec.find('|', first + 1);
+    const std::string& row_text = args[next];
+    const std::size_t first = row_text.find('|');
+    const std::size_t second = row_text.find('|', first + 1);
     rows.push_back(
-        {spec.substr(0, first),
-         spec.substr(first + 1, second == std::string::npos ? second : second - first - 1),
-         second == std::string::npos ? std::string() : spec.substr(second + 1)});
+        {row_text.substr(0, first),
+         row_text.substr(first + 1, second == std::string::npos ? second : second - first - 1),
+         second == std::string::npos ? std::string() : row_text.substr(second + 1)});
   }
   return rows;
 }
