@@ -163,8 +163,12 @@ bool MeasureIdleTick(const BrowserFolders& folders) {
                            for (int tick = 0; tick < kTicks; ++tick) stores.RefreshIfChanged();
                          }) /
                          kTicks;
+  // A read of every store, as after they all changed: a fresh set of stores reads them all.
   const double read_ms = TimeMs([&] {
-                           for (int read = 0; read < kReads; ++read) stores.Refresh();
+                           for (int read = 0; read < kReads; ++read) {
+                             BrowserCookieStores fresh(disk, dates, folders);
+                             fresh.Refresh();
+                           }
                          }) /
                          kReads;
   const double ratio = idle_ms / read_ms;

@@ -229,6 +229,27 @@ TEST_F(BrowserStores, LookingForChangesOpensNoStoreUntilItsFilesChange) {
   EXPECT_EQ(opener.opens.size(), opened + 1);
 }
 
+TEST_F(BrowserStores, ARebuildReadsOnlyTheStoresWhoseFilesChanged) {
+  WithFirefoxDefault();
+  PutCookies(ChromeStore(), StoreKind::kChromium, {At("a.test", 1)});
+  PutCookies(FirefoxStore(), StoreKind::kFirefox, {At("f.test", 2)});
+  stores.Refresh();
+  ASSERT_EQ(OpensOf(ChromeStore()), 1);
+  ASSERT_EQ(OpensOf(FirefoxStore()), 1);
+
+  stores.Refresh();  // protecting a row rebuilds the list; no store changed
+  EXPECT_EQ(OpensOf(ChromeStore()), 1);
+  EXPECT_EQ(OpensOf(FirefoxStore()), 1);
+
+  PutCookies(ChromeStore(), StoreKind::kChromium, {At("b.test", 3)});
+  Later(ChromeStore());
+  stores.Refresh();
+  EXPECT_EQ(OpensOf(ChromeStore()), 2);
+  EXPECT_EQ(OpensOf(FirefoxStore()), 1);
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"Firefox: f.test", "Chrome: a.test", "Chrome: b.test"}));
+}
+
 TEST_F(BrowserStores, FindsProfilesAgainWhenTheBrowsersFoldersChange) {
   files.names_changed = std::make_shared<bool>(false);
   WriteText(home.ChromeData() / "Local State", "{}");

@@ -41,7 +41,9 @@ bool BrowserCookieStores::Rediscover() {
 
 void BrowserCookieStores::Refresh() {
   bool changed = Rediscover();
-  for (const auto& store : stores_) changed = store->Read() || changed;
+  // As with the cookie files, a store is read again only when its files changed (or it could
+  // not be read last time), so a rebuild after protecting one row does not read every store anew.
+  for (const auto& store : stores_) changed = store->ReadIfStale() || changed;
   if (changed) BuildRows();
 }
 

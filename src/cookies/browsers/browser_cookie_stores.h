@@ -32,7 +32,8 @@ class BrowserCookieStores final : public CookieSource {
   BrowserCookieStores(FileSystem& files, const DateFormatter& dates, BrowserFolders folders,
                       DatabaseOpener& opener);
 
-  // Looks for the profiles and reads every store.
+  // Looks for the profiles and reads every store whose files changed since its last read or
+  // whose last read failed (at the first call: every store).
   void Refresh() override;
   // Looks for the profiles again when their folders changed, and reads the stores whose files
   // changed.

@@ -37,9 +37,14 @@ bool ProfileStore::ReadIfChanged() {
   return ReadFrom(std::move(seen));
 }
 
+bool ProfileStore::ReadIfStale() {
+  return last_read_failed_ ? Read() : ReadIfChanged();
+}
+
 bool ProfileStore::ReadFrom(StoreFiles seen) {
   // Stamps taken before the read: a change during the read shows at the next look.
   last_seen_ = seen;
+  last_read_failed_ = true;
   std::vector<StoreSite> sites;
   if (!seen.path.empty()) {
     auto store = OpenStoreForReading(files_, opener_, seen.path);
@@ -48,6 +53,7 @@ bool ProfileStore::ReadFrom(StoreFiles seen) {
     if (!read) return false;
     sites = std::move(*read);
   }
+  last_read_failed_ = false;
   if (sites == sites_) return false;
   sites_ = std::move(sites);
   return true;

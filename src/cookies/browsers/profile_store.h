@@ -38,6 +38,10 @@ class ProfileStore {
   // Reads the store only when its files changed since the last read, failed reads included, so
   // that a store that cannot be read is not opened again until something happens to it.
   bool ReadIfChanged();
+  // Reads the store when its files changed since the last read or that read failed, as a
+  // rebuild of the list needs: an unchanged store is not read again, and one its browser held
+  // is tried again once the browser may have let go of it.
+  bool ReadIfStale();
 
   // What a sweep of this store did.
   enum class Sweep { kDone, kDeferred, kFailed };
@@ -66,6 +70,7 @@ class ProfileStore {
   std::optional<StoreFiles> last_seen_;
   std::vector<StoreSite> sites_;
   bool sweep_deferred_ = false;
+  bool last_read_failed_ = false;
 };
 
 }  // namespace krumel
