@@ -33,6 +33,12 @@ bool MatchesPattern(const std::string& name, const std::string& pattern) {
          lower.compare(lower.size() - ending.size(), ending.size(), ending) == 0;
 }
 
+// An entry's name as the program spells names: UTF-8, no folder.
+std::string NameOf(const fs::directory_entry& entry) {
+  const std::u8string utf8 = entry.path().filename().u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
 Timestamp ToTimestamp(fs::file_time_type when) {
   using namespace std::chrono;
   constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
@@ -88,8 +94,7 @@ std::vector<FileEntry> StdFileSystem::ListFileEntries(const std::string& folder,
   for (const auto& entry : it) {
     std::error_code type_error;
     if (!entry.is_regular_file(type_error)) continue;
-    const std::u8string utf8 = entry.path().filename().u8string();
-    std::string name(utf8.begin(), utf8.end());
+    std::string name = NameOf(entry);
     if (!MatchesPattern(name, pattern)) continue;
     std::error_code stamp_error;
     const auto size = entry.file_size(stamp_error);
@@ -112,8 +117,7 @@ std::vector<std::string> StdFileSystem::ListFolders(const std::string& folder) {
   for (const auto& entry : it) {
     std::error_code type_error;
     if (!entry.is_directory(type_error)) continue;
-    const std::u8string utf8 = entry.path().filename().u8string();
-    names.emplace_back(utf8.begin(), utf8.end());
+    names.push_back(NameOf(entry));
   }
   std::sort(names.begin(), names.end(),
             [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
