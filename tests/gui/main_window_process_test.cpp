@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/window_names.h"
@@ -140,12 +141,19 @@ TEST_P(ArrivalsNextToCommands, AreAllLogged) {
   const HWND unprotect = FindWindowExW(main, nullptr, L"Button", L"Sicherung aufheben");
   ASSERT_TRUE(list && protect && unprotect);
 
-  for (int arrival = 0; arrival < 6; ++arrival) {
+  // "Cookie sichern" with no row selected only rebuilds the list; then the first row selected and
+  // protected (not in mode "1", where that row may be the new cookie, which the user would keep)
+  // or unprotected.
+  enum Click { kRebuild, kProtectFirst, kUnprotectFirst };
+  const std::vector<Click> clicks =
+      sweeps ? std::vector{kRebuild, kRebuild, kUnprotectFirst, kUnprotectFirst, kUnprotectFirst}
+             : std::vector{kRebuild,      kRebuild,        kProtectFirst,
+                           kProtectFirst, kUnprotectFirst, kUnprotectFirst};
+  for (std::size_t arrival = 0; arrival < clicks.size(); ++arrival) {
     const std::string name = "neu" + std::to_string(arrival) + "@site.txt";
     AddCookieFile(name, "id\n1\nsite.example/\n");
-    // The first row selected, then protected or unprotected; or a rebuild with no row selected.
-    if (arrival % 3 != 2) PostMessageW(list, WM_KEYDOWN, VK_HOME, 0);
-    PostMessageW(arrival % 3 == 1 ? unprotect : protect, BM_CLICK, 0, 0);
+    if (clicks[arrival] != kRebuild) PostMessageW(list, WM_KEYDOWN, VK_HOME, 0);
+    PostMessageW(clicks[arrival] == kUnprotectFirst ? unprotect : protect, BM_CLICK, 0, 0);
 
     EXPECT_TRUE(krumel.WaitUntil([&] {
       return LogText().find(name + " wurde angelegt am: ") != std::string::npos;

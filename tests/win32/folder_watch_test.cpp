@@ -107,8 +107,13 @@ class ReplacedFolderTest : public ::testing::Test {
   ChangeNotificationHandle parent_witness_;
 };
 
+// As the recycle bin removes a folder: moved out of the way and removed there; then a new folder
+// is made at the path. (A folder that a program removes in place while another one holds a handle
+// on it stays until that handle is closed, so only a new folder can stand at the path.)
 TEST_F(ReplacedFolderTest, RemovedAndMadeAgain) {
-  ASSERT_TRUE(RemoveDirectoryW(cookies_.c_str()));
+  const std::wstring binned = parent_.WidePath(L"Papierkorb");
+  ASSERT_TRUE(MoveFileW(cookies_.c_str(), binned.c_str()));
+  ASSERT_TRUE(RemoveDirectoryW(binned.c_str()));
   WaitFor(parent_witness_);
   EXPECT_TRUE(watch_->NamesMayHaveChanged()) << "the folder went";
   EXPECT_TRUE(watch_->NamesMayHaveChanged()) << "no folder to watch: every call lists";
@@ -131,7 +136,9 @@ TEST_F(ReplacedFolderTest, TheCookieListingSeesTheNewFolder) {
   CookieFiles listing(files_);
   listing.SetPattern("*.txt");
   listing.SetPath(ToUtf8(cookies_));
-  ASSERT_TRUE(RemoveDirectoryW(cookies_.c_str()));
+  const std::wstring binned = parent_.WidePath(L"Papierkorb");
+  ASSERT_TRUE(MoveFileW(cookies_.c_str(), binned.c_str()));
+  ASSERT_TRUE(RemoveDirectoryW(binned.c_str()));
   ASSERT_TRUE(CreateDirectoryW(cookies_.c_str(), nullptr));
   ASSERT_TRUE(PutFile(cookies_ + L"\\neu@site[1].txt", "x"));
   WaitFor(parent_witness_);

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/win32/scoped_handle.h"
+
 namespace krumel {
 namespace {
 
@@ -39,22 +41,36 @@ FolderChangeWatch::FolderChangeWatch(std::wstring folder)
   Arm();
 }
 
+std::optional<FolderChangeWatch::Identity> FolderChangeWatch::IdentityOf(
+    const std::wstring& folder) {
+  // Opening fails while the folder's removal waits for its last handle to close.
+  UniqueHandle handle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!handle || !GetFileInformationByHandle(handle.get(), &info)) return std::nullopt;
+  return Identity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
 void FolderChangeWatch::Arm() {
+  names_.Reset();
   if (!parent_.empty() && !parent_names_) {
     parent_names_.Reset(
         FindFirstChangeNotificationW(parent_.c_str(), FALSE, FILE_NOTIFY_CHANGE_DIR_NAME));
   }
+  identity_ = IdentityOf(folder_);
+  if (!identity_) return;
   names_.Reset(FindFirstChangeNotificationW(
       folder_.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME));
 }
 
 bool FolderChangeWatch::NamesMayHaveChanged() {
   const bool first = std::exchange(first_call_, false);
-  // A folder of the parent was removed, renamed or made: it may be this one, so the watch lets go
-  // of the folder it held and is armed on the one at the path now. Armed before the caller lists
-  // the folder, so nothing written after that listing goes unnoticed.
-  const bool replaced = parent_names_ ? Fired(parent_names_) : !parent_.empty();
-  if (replaced || !names_) {
+  // The folder went, or a folder of the parent was renamed or made (it may be this one): the watch
+  // lets go of the folder it held and is armed on the one at the path now, before the caller
+  // lists the folder, so nothing written after that listing goes unnoticed.
+  const bool renamed = parent_names_ ? Fired(parent_names_) : !parent_.empty();
+  if (renamed || !names_ || IdentityOf(folder_) != identity_) {
     Arm();
     return true;
   }

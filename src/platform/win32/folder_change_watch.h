@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/file_system.h"
@@ -7,11 +8,13 @@
 
 namespace krumel {
 
-// Tells from change notifications whether the names in a folder may have changed. A second
-// notification on the parent folder notices the folder itself being removed, renamed or made
-// again; then, and whenever a notification fails, the watch is armed anew on whatever folder
-// stands at the path now, and until that succeeds every call answers true. So the watch may save
-// a listing, but never hides a change.
+// Tells from change notifications whether the names in a folder may have changed. Each call also
+// looks at the folder's identity, and a second notification on the parent folder notices folders
+// renamed or made there: when the folder at the path is gone or another one, or a notification
+// fails, the watch lets go of the old folder (a removed folder stays until its last handle is
+// closed, and no new one can be made at its path until then) and is armed anew on whatever folder
+// stands at the path now; until that succeeds every call answers true. So the watch may save a
+// listing, but never hides a change.
 class FolderChangeWatch final : public FolderWatch {
  public:
   explicit FolderChangeWatch(std::wstring folder);
@@ -19,9 +22,19 @@ class FolderChangeWatch final : public FolderWatch {
   bool NamesMayHaveChanged() override;
 
  private:
+  // Which folder of which volume stands at the path; nothing when none can be opened.
+  struct Identity {
+    unsigned long volume = 0;
+    unsigned long index_high = 0;
+    unsigned long index_low = 0;
+    friend bool operator==(const Identity&, const Identity&) = default;
+  };
+  static std::optional<Identity> IdentityOf(const std::wstring& folder);
+
   void Arm();
 
   std::wstring folder_;
+  std::optional<Identity> identity_;
   std::wstring parent_;
   ChangeNotificationHandle names_;
   ChangeNotificationHandle parent_names_;
