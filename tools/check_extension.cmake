@@ -33,6 +33,28 @@ if(NOT no_action MATCHES "not found")
   fail("manifest.json has an action; the extension shows nothing of its own")
 endif()
 
+# The Chromium ID that IDS.md gives, and the setup writes into the host manifest, is the one the
+# browser makes of the key: the first 32 hex digits of the SHA-256 of its DER bytes, 0-f as a-p.
+string(JSON key GET "${manifest}" key)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/extension-key.b64 "${key}")
+execute_process(COMMAND base64 -d ${CMAKE_CURRENT_BINARY_DIR}/extension-key.b64
+                COMMAND sha256sum OUTPUT_VARIABLE digest RESULT_VARIABLE hashed)
+file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/extension-key.b64)
+string(SUBSTRING "${digest}" 0 32 digest)
+string(REPLACE ";" "" letters "a;b;c;d;e;f;g;h;i;j;k;l;m;n;o;p")
+set(key_id "")
+foreach(index RANGE 0 31)
+  string(SUBSTRING "${digest}" ${index} 1 digit)
+  string(FIND "0123456789abcdef" "${digit}" value)
+  string(SUBSTRING "${letters}" ${value} 1 letter)
+  string(APPEND key_id "${letter}")
+endforeach()
+file(READ ${SOURCE_DIR}/IDS.md ids)
+string(REGEX MATCH "the ID `([a-p]+)`" found "${ids}")
+if(hashed OR NOT CMAKE_MATCH_1 STREQUAL key_id)
+  fail("IDS.md gives the Chromium ID '${CMAKE_MATCH_1}', the key makes '${key_id}'")
+endif()
+
 set(unpacked ${CMAKE_CURRENT_BINARY_DIR}/xpi-contents)
 file(REMOVE_RECURSE ${unpacked})
 file(MAKE_DIRECTORY ${unpacked})

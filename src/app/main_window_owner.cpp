@@ -53,6 +53,7 @@ MainWindowOwner::MainWindowOwner(ProgramServices services)
       form4_(UninstallServices{.store = services_.store,
                                .files = services_.files,
                                .state = state_,
+                               .host_keys = services_.host_keys,
                                .end_program = services_.end_program}) {
   state_.ProgramFolder = services_.program_folder;
 }

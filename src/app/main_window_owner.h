@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/timestamp.h"
 #include "platform/win32/message_box.h"
+#include "settings/bridge_registration.h"
 #include "settings/program_state.h"
 #include "settings/win32/about_box.h"
 #include "settings/win32/options_dialog.h"
@@ -34,6 +35,8 @@ struct ProgramServices {
   std::string program_folder;
   // Where the browsers keep their profiles; empty folders give no browser rows.
   BrowserFolders browser_folders;
+  // The browsers' keys that name the bridge, which the uninstall takes away.
+  HostKeyRegistry& host_keys;
   std::function<void(ProgramState&)> look_up_shell_folders;
   std::function<void(const std::string&)> play_wave;
   // Ends the process at once ("B&eenden", the uninstall).
