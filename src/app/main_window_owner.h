@@ -18,6 +18,7 @@
 #include "settings/bridge_registration.h"
 #include "settings/program_state.h"
 #include "settings/win32/about_box.h"
+#include "settings/win32/extension_dialog.h"
 #include "settings/win32/options_dialog.h"
 #include "settings/win32/uninstall_dialog.h"
 #include "settings/settings_store.h"
@@ -64,6 +65,7 @@ class MainWindowOwner {
   Form2& Options() { return form2_; }
   Form4& Uninstall() { return form4_; }
   frmAbout& About() { return about_; }
+  ExtensionDialog& Extension() { return extension_; }
   Log& CookieLog() { return log_; }
 
  private:
@@ -83,6 +85,7 @@ class MainWindowOwner {
   Form2 form2_;
   Form4 form4_;
   frmAbout about_;
+  ExtensionDialog extension_;
 };
 
 }  // namespace krumel
