@@ -59,6 +59,7 @@ MainWindowOwner::MainWindowOwner(ProgramServices services)
                                .end_program = services_.end_program}),
       extension_(ExtensionDialogServices{.program_folder = services_.program_folder}) {
   state_.ProgramFolder = services_.program_folder;
+  selected_.SetSweepObserver(&check_);
 }
 
 }  // namespace krumel
