@@ -11,6 +11,7 @@
 
 #include "platform/win32/wide_text.h"
 #include "setup/installer.h"
+#include "setup/uninstall_entry.h"
 #include "setup/uninstaller.h"
 #include "setup_sandbox.h"
 
