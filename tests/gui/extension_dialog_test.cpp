@@ -43,9 +43,10 @@ TEST_F(ExtensionDialogTest, SmallModelessDialogInTheStyleOfTheOthers) {
   // Every text fits inside the dialog.
   RECT client;
   GetClientRect(window, &client);
-  for (const Control* control :
-       {static_cast<const Control*>(&dialog->lblConnected), &dialog->lblPurpose,
-        &dialog->fraChromium, &dialog->fraFirefox, &dialog->cmdOpenFolder, &dialog->cmdClose}) {
+  const Control* const controls[] = {&dialog->lblConnected,  &dialog->lblPurpose,
+                                     &dialog->fraChromium,   &dialog->fraFirefox,
+                                     &dialog->cmdOpenFolder, &dialog->cmdClose};
+  for (const Control* control : controls) {
     const RECT rect = RectInParent(control->hwnd());
     EXPECT_LE(rect.right, client.right);
     EXPECT_LE(rect.bottom, client.bottom);
