@@ -19,7 +19,7 @@ std::string ExtensionPurposeText() {
 }
 
 std::string ChromiumStepsText(const std::string& extension_folder) {
-  return "1. Die Seite der Erweiterungen öffnen (chrome://extensions, in Edge edge://extensions).\n"
+  return "1. chrome://extensions öffnen (in Edge: edge://extensions).\n"
          "2. Oben rechts den Entwicklermodus einschalten.\n"
          "3. \u201EEntpackte Erweiterung laden\u201C wählen und diesen Ordner angeben:\n" +
          extension_folder;
