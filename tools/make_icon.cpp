@@ -1,101 +1,25 @@
-// Turns text pixel maps into a Windows icon file with 16-colour images.
+// Turns text pixel maps (pixel_map.h) into a Windows icon file with 16-colour images.
 //
 //   make_icon <out.ico> <size> <map.txt> [<size> <map.txt>]...
-//
-// A map is a square of <size> lines of <size> characters, one character per pixel. The colours
-// are the 16 standard Windows colours, lower case for the dark half and upper case for the bright
-// half; '.' is transparent:
-//
-//   k black       r dark red   g dark green  y olive    b navy    m purple   c teal   w silver
-//   K dark grey   R red        G green       Y yellow   B blue    M magenta  C cyan   W white
 //
 // Each map becomes one image: a 4-bit bitmap with the standard palette and an AND mask. A map of
 // the wrong size or with an unknown character fails the build with the file and line at fault.
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "pixel_map.h"
 
 namespace {
 
-constexpr int kTransparent = -1;
-
-struct Rgb {
-  std::uint8_t red, green, blue;
-};
-
-// The standard 16-colour palette in its usual order; index 8 and up are the bright colours.
-constexpr std::array<Rgb, 16> kPalette{{{0x00, 0x00, 0x00},
-                                        {0x80, 0x00, 0x00},
-                                        {0x00, 0x80, 0x00},
-                                        {0x80, 0x80, 0x00},
-                                        {0x00, 0x00, 0x80},
-                                        {0x80, 0x00, 0x80},
-                                        {0x00, 0x80, 0x80},
-                                        {0xC0, 0xC0, 0xC0},
-                                        {0x80, 0x80, 0x80},
-                                        {0xFF, 0x00, 0x00},
-                                        {0x00, 0xFF, 0x00},
-                                        {0xFF, 0xFF, 0x00},
-                                        {0x00, 0x00, 0xFF},
-                                        {0xFF, 0x00, 0xFF},
-                                        {0x00, 0xFF, 0xFF},
-                                        {0xFF, 0xFF, 0xFF}}};
-
-constexpr std::string_view kColourLetters = "krgybmcwKRGYBMCW";
-
-class MapError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-struct PixelMap {
-  int size = 0;
-  std::vector<int> pixels;  // row by row from the top; a palette index or kTransparent
-
-  int At(int x, int y) const { return pixels[static_cast<std::size_t>(y * size + x)]; }
-};
-
-int ColourOf(char letter) {
-  if (letter == '.') return kTransparent;
-  const auto found = kColourLetters.find(letter);
-  return found == std::string_view::npos ? -2 : static_cast<int>(found);
-}
-
-PixelMap ReadMap(const std::string& path, int size) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw MapError(path + ": cannot open");
-  PixelMap map{size, {}};
-  std::string line;
-  int row = 0;
-  while (std::getline(in, line)) {
-    ++row;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string where = path + ":" + std::to_string(row) + ": ";
-    if (row > size) throw MapError(where + "more than " + std::to_string(size) + " rows");
-    if (static_cast<int>(line.size()) != size) {
-      throw MapError(where + std::to_string(line.size()) + " characters, expected " +
-                     std::to_string(size));
-    }
-    for (std::size_t column = 0; column < line.size(); ++column) {
-      const int colour = ColourOf(line[column]);
-      if (colour == -2) {
-        throw MapError(where + "unknown character '" + std::string(1, line[column]) +
-                       "' in column " + std::to_string(column + 1));
-      }
-      map.pixels.push_back(colour);
-    }
-  }
-  if (row != size) {
-    throw MapError(path + ": " + std::to_string(row) + " rows, expected " + std::to_string(size));
-  }
-  return map;
-}
+using pixel_map::kPalette;
+using pixel_map::kTransparent;
+using pixel_map::MapError;
+using pixel_map::PixelMap;
+using pixel_map::Rgb;
 
 class ByteWriter {
  public:
@@ -189,17 +113,6 @@ std::string EncodeIcon(const std::vector<PixelMap>& maps) {
   return out.Bytes();
 }
 
-int ParseSize(const std::string& text) {
-  int size = 0;
-  for (char digit : text) {
-    if (digit < '0' || digit > '9' || size > 255) throw MapError("bad size '" + text + "'");
-    size = size * 10 + (digit - '0');
-  }
-  // The icon directory keeps sizes in one byte.
-  if (size < 1 || size > 255) throw MapError("bad size '" + text + "'");
-  return size;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,7 +122,8 @@ int main(int argc, char** argv) {
   }
   try {
     std::vector<PixelMap> maps;
-    for (int i = 2; i < argc; i += 2) maps.push_back(ReadMap(argv[i + 1], ParseSize(argv[i])));
+    for (int i = 2; i < argc; i += 2)
+      maps.push_back(pixel_map::ReadMap(argv[i + 1], pixel_map::ParseSize(argv[i])));
     const std::string icon = EncodeIcon(maps);
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
     out.write(icon.data(), static_cast<std::streamsize>(icon.size()));

@@ -149,6 +149,7 @@ void Form1::CreateMenu() {
                      EntryOf("mnuliz", "&Lizenz von Krumel's", call(s_.show_terms)),
                      EntryOf("mnuüber", "Über &Krumel's", call(s_.show_about)),
                      EntryOf("mnuuninstall", "Krumel's de-installieren", call(s_.show_uninstall)),
+                     EntryOf("mnuextension", "&Browser-Erweiterung", call(s_.show_extension)),
                  }),
       });
 }

@@ -46,6 +46,7 @@ struct MainWindowServices {
   std::function<void()> show_log_viewer;
   std::function<void()> show_about;
   std::function<void()> show_uninstall;
+  std::function<void()> show_extension;
   // The help menu's links and the terms of use.
   std::function<void()> open_home_page;
   std::function<void()> open_mail_link;

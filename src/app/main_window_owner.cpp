@@ -38,6 +38,8 @@ MainWindowOwner::MainWindowOwner(ProgramServices services)
           .show_log_viewer = [this] { form3_.Show(); },
           .show_about = [this] { about_.Show(); },
           .show_uninstall = [this] { form4_.Show(); },
+          // No browser connects before the bridge's channel is served.
+          .show_extension = [this] { extension_.ShowConnected({}); },
           .open_home_page = services_.open_home_page,
           .open_mail_link = services_.open_mail_link,
           .show_terms = services_.show_terms,
@@ -53,7 +55,9 @@ MainWindowOwner::MainWindowOwner(ProgramServices services)
       form4_(UninstallServices{.store = services_.store,
                                .files = services_.files,
                                .state = state_,
-                               .end_program = services_.end_program}) {
+                               .host_keys = services_.host_keys,
+                               .end_program = services_.end_program}),
+      extension_(ExtensionDialogServices{.program_folder = services_.program_folder}) {
   state_.ProgramFolder = services_.program_folder;
   selected_.SetSweepObserver(&check_);
 }

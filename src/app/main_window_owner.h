@@ -15,8 +15,10 @@
 #include "platform/file_system.h"
 #include "platform/timestamp.h"
 #include "platform/win32/message_box.h"
+#include "settings/bridge_registration.h"
 #include "settings/program_state.h"
 #include "settings/win32/about_box.h"
+#include "settings/win32/extension_dialog.h"
 #include "settings/win32/options_dialog.h"
 #include "settings/win32/uninstall_dialog.h"
 #include "settings/settings_store.h"
@@ -34,6 +36,8 @@ struct ProgramServices {
   std::string program_folder;
   // Where the browsers keep their profiles; empty folders give no browser rows.
   BrowserFolders browser_folders;
+  // The browsers' keys that name the bridge, which the uninstall takes away.
+  HostKeyRegistry& host_keys;
   std::function<void(ProgramState&)> look_up_shell_folders;
   std::function<void(const std::string&)> play_wave;
   // Ends the process at once ("B&eenden", the uninstall).
@@ -61,6 +65,7 @@ class MainWindowOwner {
   Form2& Options() { return form2_; }
   Form4& Uninstall() { return form4_; }
   frmAbout& About() { return about_; }
+  ExtensionDialog& Extension() { return extension_; }
   Log& CookieLog() { return log_; }
 
  private:
@@ -80,6 +85,7 @@ class MainWindowOwner {
   Form2 form2_;
   Form4 form4_;
   frmAbout about_;
+  ExtensionDialog extension_;
 };
 
 }  // namespace krumel

@@ -22,6 +22,7 @@ SystemMainWindow::SystemMainWindow(SettingsStore& store)
           .beeper = beeper_,
           .program_folder = ProgramFolder(),
           .browser_folders = LookUpBrowserFolders(),
+          .host_keys = host_keys_,
           .look_up_shell_folders = [](ProgramState& state) { LookUpShellFolders(state); },
           .play_wave = [](const std::string& path) { PlayWaveAsync(path); },
           .end_program = [] { EndProgram(); },

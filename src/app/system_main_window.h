@@ -6,6 +6,7 @@
 #include "platform/win32/win32_date_formatter.h"
 #include "platform/win32/win32_file_system.h"
 #include "settings/settings_store.h"
+#include "settings/win32/host_key_registry.h"
 
 namespace krumel {
 
@@ -29,6 +30,7 @@ class SystemMainWindow {
   SystemClock clock_;
   Win32DateFormatter dates_;
   SystemBeeper beeper_;
+  UserHostKeys host_keys_;
   MainWindowOwner owner_;
 };
 

@@ -20,6 +20,11 @@ void RunUninstall(FileSystem& files, SettingsStore& store, const std::string& st
     RemoveProgramTraces(files, store, startup_path);
   } catch (const std::exception&) {
   }
+  // The registration is no setting: it goes whether or not the settings could.
+  try {
+    if (handover.remove_bridge_registration) handover.remove_bridge_registration();
+  } catch (const std::exception&) {
+  }
   try {
     if (handover.start_control_panel) handover.start_control_panel();
   } catch (const std::exception&) {

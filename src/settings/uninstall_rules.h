@@ -14,9 +14,10 @@ namespace krumel {
 // nothing is half removed. True when the settings were deleted.
 bool RemoveProgramTraces(FileSystem& files, SettingsStore& store, const std::string& startup_path);
 
-// The steps of "Weiter": remove the traces, then hand over to the system's software control panel
-// and end the process, whatever the removal did.
+// The steps of "Weiter": remove the traces and the browsers' registration of the bridge, then hand
+// over to the system's software control panel and end the process, whatever the removal did.
 struct UninstallHandover {
+  std::function<void()> remove_bridge_registration = nullptr;
   std::function<void()> start_control_panel;
   std::function<void()> end_process;
 };

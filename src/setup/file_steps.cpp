@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/win32/scoped_handle.h"
 #include "setup/setup_paths.h"
 
 namespace krumel::setup {
@@ -18,6 +19,11 @@ std::wstring BackupPath(const std::wstring& path) {
 bool FileExists(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool DeleteFileIfThere(const std::wstring& path) {
+  return DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND ||
+         GetLastError() == ERROR_PATH_NOT_FOUND;
 }
 
 bool FolderExists(const std::wstring& path) {
@@ -73,6 +79,67 @@ DWORD PlaceFile(const std::wstring& source, const std::wstring& target, Rollback
   }
   DeleteOnRollBack(target, log);
   return ERROR_SUCCESS;
+}
+
+DWORD WriteNewFile(const std::wstring& target, std::string_view bytes, RollbackLog& log) {
+  if (const DWORD error = MoveAsideExisting(target, log); error != ERROR_SUCCESS) return error;
+  const UniqueHandle file(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return GetLastError();
+  DeleteOnRollBack(target, log);
+  DWORD written = 0;
+  if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+    return GetLastError();
+  }
+  return written == bytes.size() ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+}
+
+namespace {
+
+// Calls `visit(name, is_folder)` for every entry of `folder`.
+template <typename Visit>
+void ForEachEntry(const std::wstring& folder, Visit visit) {
+  WIN32_FIND_DATAW found{};
+  const FindHandle search(FindFirstFileW(JoinPath(folder, L"*").c_str(), &found));
+  if (!search) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    visit(name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+  } while (FindNextFileW(search.get(), &found));
+}
+
+void CollectFiles(const std::wstring& folder, const std::wstring& relative,
+                  std::vector<std::wstring>& files) {
+  ForEachEntry(folder, [&](const std::wstring& name, bool is_folder) {
+    const std::wstring inner = relative.empty() ? name : JoinPath(relative, name);
+    if (is_folder) {
+      CollectFiles(JoinPath(folder, name), inner, files);
+    } else {
+      files.push_back(inner);
+    }
+  });
+}
+
+}  // namespace
+
+std::vector<std::wstring> FilesBelow(const std::wstring& folder) {
+  std::vector<std::wstring> files;
+  CollectFiles(folder, L"", files);
+  return files;
+}
+
+bool DeleteFolderTree(const std::wstring& folder) {
+  if (!FolderExists(folder)) return !FileExists(folder);
+  ForEachEntry(folder, [&](const std::wstring& name, bool is_folder) {
+    const std::wstring path = JoinPath(folder, name);
+    if (is_folder) {
+      DeleteFolderTree(path);
+    } else {
+      DeleteFileW(path.c_str());
+    }
+  });
+  return RemoveDirectoryW(folder.c_str()) || !FolderExists(folder);
 }
 
 std::uint64_t FileSize(const std::wstring& path) {

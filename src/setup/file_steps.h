@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "setup/rollback_log.h"
 
@@ -23,6 +25,15 @@ DWORD MoveAsideExisting(const std::wstring& path, RollbackLog& log);
 // Copies `source` to `target`, replacing (and on rollback restoring) a file already there.
 DWORD PlaceFile(const std::wstring& source, const std::wstring& target, RollbackLog& log);
 
+// Writes `bytes` as the file `target`, replacing (and on rollback restoring) a file already there.
+DWORD WriteNewFile(const std::wstring& target, std::string_view bytes, RollbackLog& log);
+
+// The files below `folder` and in its subfolders, as paths relative to it, in no set order.
+std::vector<std::wstring> FilesBelow(const std::wstring& folder);
+
+// Deletes `folder` with every file and folder in it; a missing folder counts as done.
+bool DeleteFolderTree(const std::wstring& folder);
+
 // Records that the file at `path` was newly made, so that a rollback deletes it.
 void DeleteOnRollBack(const std::wstring& path, RollbackLog& log);
 
@@ -30,6 +41,8 @@ void DeleteOnRollBack(const std::wstring& path, RollbackLog& log);
 std::uint64_t FileSize(const std::wstring& path);
 
 bool FileExists(const std::wstring& path);
+// Deletes a file; one that is not there counts as deleted.
+bool DeleteFileIfThere(const std::wstring& path);
 bool FolderExists(const std::wstring& path);
 
 }  // namespace krumel::setup

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/win32/wide_text.h"
+#include "setup/bridge_registration_steps.h"
 #include "setup/file_steps.h"
 #include "setup/rollback_log.h"
 #include "setup/setup_names.h"
@@ -30,7 +32,9 @@ class InstallRun {
 
   SetupOutcome Run() {
     if (auto failure = CopyProgramFolder()) return Fail(*failure);
+    if (auto failure = CopyExtension()) return Fail(*failure);
     if (auto failure = MakeShortcut()) return Fail(*failure);
+    if (auto failure = RegisterBridge()) return Fail(*failure);
     if (auto failure = RegisterEntry()) return Fail(*failure);
     log_.Commit();
     progress_.Step(L"Fertig.");
@@ -65,6 +69,68 @@ class InstallRun {
       if (auto failure = Copy(request_.setup_exe, uninstaller, kSetupExe)) return failure;
     }
     installed_bytes_ += FileSize(uninstaller);
+    return std::nullopt;
+  }
+
+  // The unpacked extension folder and the Firefox package; the bridge when the program's files
+  // hold one.
+  Failure CopyExtension() {
+    const std::wstring source_folder = ExtensionFolder(request_.source_dir);
+    const std::wstring target_folder = ExtensionFolder(paths_.install_dir);
+    const bool in_place = SamePath(request_.source_dir, paths_.install_dir);
+    const auto files = FilesBelow(source_folder);
+    if (files.empty()) {
+      return L"Der Ordner " + Quoted(source_folder) + L" mit der Browser-Erweiterung fehlt.\n" +
+             ErrorReason(ERROR_PATH_NOT_FOUND);
+    }
+    for (const auto& file : files) {
+      const std::wstring target = JoinPath(target_folder, file);
+      if (!in_place) {
+        if (const DWORD error = CreateFolderTree(FolderOf(target), log_); error != ERROR_SUCCESS) {
+          return L"Der Ordner " + Quoted(FolderOf(target)) + L" kann nicht angelegt werden.\n" +
+                 ErrorReason(error);
+        }
+        const std::wstring shown = JoinPath(ToWide(kExtensionFolder), file);
+        if (auto failure = Copy(JoinPath(source_folder, file), target, shown.c_str())) {
+          return failure;
+        }
+      }
+      installed_bytes_ += FileSize(target);
+    }
+    const std::wstring package = ToWide(kFirefoxPackage);
+    const std::wstring bridge = ToWide(kBridgeExe);
+    for (const std::wstring& name : {package, bridge}) {
+      const std::wstring target = JoinPath(paths_.install_dir, name);
+      if (!in_place) {
+        const std::wstring source = JoinPath(request_.source_dir, name);
+        if (name == bridge && !FileExists(source)) continue;
+        if (auto failure = Copy(source, target, name.c_str())) return failure;
+      }
+      installed_bytes_ += FileSize(target);
+    }
+    return std::nullopt;
+  }
+
+  // With the bridge in place, the browsers learn where it is.
+  Failure RegisterBridge() {
+    if (!FileExists(BridgeExe(paths_.install_dir))) return std::nullopt;
+    progress_.Step(L"Browser-Erweiterung bei den Browsern anmelden");
+    if (const DWORD error = WriteHostManifests(paths_, log_); error != ERROR_SUCCESS) {
+      return L"Die Beschreibung der Verbindung zur Browser-Erweiterung kann nicht nach " +
+             Quoted(paths_.install_dir) + L" geschrieben werden.\n" + ErrorReason(error);
+    }
+    for (const HostKeyPlace& place : HostKeyPlaces(paths_)) {
+      HostKeyWrite outcome = HostKeyWrite::kWritten;
+      if (const DWORD error = RegisterHostKey(place, log_, outcome); error != ERROR_SUCCESS) {
+        return L"Der Schlüssel " + Quoted(L"HKEY_CURRENT_USER\\" + place.key_path) +
+               L" kann nicht geschrieben werden.\n" + ErrorReason(error);
+      }
+      if (outcome == HostKeyWrite::kOtherProgram) {
+        progress_.Step(
+            L"Schlüssel eines anderen Programms bleibt unverändert: HKEY_CURRENT_USER\\" +
+            place.key_path);
+      }
+    }
     return std::nullopt;
   }
 

@@ -17,6 +17,9 @@ struct SetupPaths {
   std::wstring documents_dir;  // where a kept log goes
   std::wstring uninstall_key = kUninstallKey;  // below HKEY_CURRENT_USER
   std::wstring settings_key = kSettingsKey;    // below HKEY_CURRENT_USER
+  // Below HKEY_CURRENT_USER: the key the browsers' own keys lie under, where the bridge is
+  // registered.
+  std::wstring software_key = L"Software";
 };
 
 // The current user's folders: the program folder in the per-user program files

@@ -4,21 +4,13 @@
 
 #include <vector>
 
+#include "setup/bridge_registration_steps.h"
 #include "setup/file_steps.h"
 #include "setup/setup_names.h"
 #include "setup/setup_texts.h"
 #include "setup/uninstall_entry.h"
 
 namespace krumel::setup {
-namespace {
-
-bool DeleteIfThere(const std::wstring& path) {
-  return DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND ||
-         GetLastError() == ERROR_PATH_NOT_FOUND;
-}
-
-}  // namespace
-
 std::wstring KeptLogPath(const std::wstring& folder) {
   std::wstring path = JoinPath(folder, std::wstring(kKeptLogStem) + L".log");
   for (int number = 2; GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; ++number) {
@@ -50,7 +42,7 @@ UninstallOutcome Uninstall(const UninstallRequest& request, SetupProgress& progr
       outcome.kept_log = kept;
     } else {
       progress.Step(L"Protokoll löschen");
-      if (!DeleteIfThere(log)) left.push_back(log);
+      if (!DeleteFileIfThere(log)) left.push_back(log);
     }
   }
 
@@ -58,19 +50,23 @@ UninstallOutcome Uninstall(const UninstallRequest& request, SetupProgress& progr
   for (const auto* folder : {&paths.programs_dir, &paths.startup_dir}) {
     if (folder->empty()) continue;
     const std::wstring link = JoinPath(*folder, kShortcutFile);
-    if (!DeleteIfThere(link)) left.push_back(link);
+    if (!DeleteFileIfThere(link)) left.push_back(link);
   }
+
+  // The browsers' keys first: without them no browser starts the bridge that is about to go.
+  progress.Step(L"Browser-Erweiterung und ihre Anmeldung bei den Browsern entfernen");
+  for (auto& item : RemoveBridgeAndExtension(paths)) left.push_back(std::move(item));
 
   progress.Step(L"Programmdateien löschen: " + paths.install_dir);
   for (const wchar_t* name : kProgramFiles) {
     const std::wstring file = JoinPath(paths.install_dir, name);
-    if (!DeleteIfThere(file)) left.push_back(file);
+    if (!DeleteFileIfThere(file)) left.push_back(file);
   }
   const std::wstring uninstaller = JoinPath(paths.install_dir, kSetupExe);
   if (!request.running_exe.empty() && SamePath(request.running_exe, uninstaller)) {
     outcome.setup_exe_left = true;
   } else {
-    if (!DeleteIfThere(uninstaller)) left.push_back(uninstaller);
+    if (!DeleteFileIfThere(uninstaller)) left.push_back(uninstaller);
     // Only an empty folder goes: files the user put there stay with it.
     RemoveDirectoryW(paths.install_dir.c_str());
   }

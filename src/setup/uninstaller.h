@@ -19,7 +19,8 @@ struct UninstallOutcome : SetupOutcome {
 };
 
 // Removes everything of Krumel's for the current user: the program's files (only those the
-// install put there, and the log), the folder when that leaves it empty, the Programs and the
+// install put there, and the log), the companion extension's files, the bridge and the browsers'
+// keys that name it, the folder when that leaves it empty, the Programs and the
 // start-up shortcut "Krumel's.lnk", the settings and the control panel entry. What cannot be
 // removed is named in the outcome, and the entry stays so that the removal can be run again.
 UninstallOutcome Uninstall(const UninstallRequest& request, SetupProgress& progress);

@@ -123,10 +123,23 @@ TEST_P(Handover, ControlPanelStartsThenTheProcessEndsWhateverTheRemovalDid) {
   std::vector<std::string> steps;
 
   RunUninstall(files, store, c.startup_path,
-               {.start_control_panel = [&] { steps.push_back("control panel"); },
+               {.remove_bridge_registration = [&] { steps.push_back("bridge"); },
+                .start_control_panel = [&] { steps.push_back("control panel"); },
                 .end_process = [&] { steps.push_back("end"); }});
 
+  EXPECT_EQ(steps, (std::vector<std::string>{"bridge", "control panel", "end"}));
+}
+
+TEST(Handover, ARegistrationThatCannotBeRemovedStillHandsOver) {
+  ScriptedDelete files(FileStatus::kOk);
+  MemoryStore store = StoreWithSettings();
+  std::vector<std::string> steps;
+  RunUninstall(files, store, "C:\\S",
+               {.remove_bridge_registration = [] { throw std::runtime_error("registry gone"); },
+                .start_control_panel = [&] { steps.push_back("control panel"); },
+                .end_process = [&] { steps.push_back("end"); }});
   EXPECT_EQ(steps, (std::vector<std::string>{"control panel", "end"}));
+  EXPECT_FALSE(store.HasApplication());
 }
 
 TEST(Handover, AControlPanelThatFailsToStartStillEndsTheProcess) {

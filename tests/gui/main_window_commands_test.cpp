@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_test_support.h"
 #include "main_window_fixture.h"
 #include "platform/win32/wide_text.h"
 #include "settings/main_window_rules.h"
@@ -315,6 +316,25 @@ TEST_F(MainWindowCommands, HelpEntriesOpenTheirLinks) {
     ClickMenu(entry);
   }
   EXPECT_EQ(opened, (std::vector<std::string>{"home", "mail", "home", "home", "terms"}));
+}
+
+TEST_F(MainWindowCommands, ExtensionEntryOpensItsDialogOnceWithNoBrowserConnected) {
+  using dialog_tests::Click;
+  using dialog_tests::TextOf;
+  Start();
+  ClickMenu("mnuextension");
+  ExtensionDialog& dialog = owner->Extension();
+  ASSERT_TRUE(dialog.IsVisible());
+  EXPECT_EQ(TextOf(dialog.lblConnected.hwnd()), "Kein Browser verbunden");
+  const HWND first = dialog.hwnd();
+  // Modeless, and a second command brings the open dialog to the front.
+  EXPECT_TRUE(IsWindowEnabled(Handle()));
+  ClickMenu("mnuextension");
+  EXPECT_EQ(dialog.hwnd(), first);
+  EXPECT_NE(TextOf(dialog.lblChromium.hwnd()).find(program.Path() + "\\Browser-Erweiterung"),
+            std::string::npos);
+  Click(dialog.cmdClose);
+  EXPECT_FALSE(dialog.IsLoaded());
 }
 
 TEST_F(MainWindowCommands, EndEndsTheProgramAtOnce) {

@@ -172,6 +172,7 @@ void MainWindowTest::Start() {
       .beeper = beeper,
       .program_folder = program.Path(),
       .browser_folders = browser_folders,
+      .host_keys = host_keys,
       .look_up_shell_folders = [](ProgramState& state) { LookUpShellFolders(state); },
       .play_wave = [this](const std::string& path) { played.push_back(path); },
       .end_program = [this] { ++ended; },

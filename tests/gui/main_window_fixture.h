@@ -22,6 +22,7 @@
 #include "platform/win32/system_clock.h"
 #include "platform/win32/win32_date_formatter.h"
 #include "platform/win32/win32_file_system.h"
+#include "settings/win32/host_key_registry.h"
 #include "settings/win32/registry_store.h"
 #include "settings/win32/shell_folders_win32.h"
 
@@ -127,6 +128,8 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<CookieShellFolder> shell_folder;
   // None: the tests of the cookie folder see no browser's rows.
   BrowserFolders browser_folders;
+  // Keys of the test's own: an uninstall here never reaches a browser's real key.
+  UserHostKeys host_keys{"Software\\KrumelGuiTests\\HostKeys"};
 
   std::vector<std::string> played;
   int ended = 0;

@@ -170,7 +170,7 @@ TEST_F(MainWindowLayout, MenuBarHoldsTheThreeMenusWithTheirEntries) {
       MenuTexts(GetSubMenu(bar, 2)),
       (std::vector<std::string>{"&Faq zu Krumel's", "&E-mail an Autor", "&Updates von Krumel's",
                                 "&Weitere Software", "&Lizenz von Krumel's", "Über &Krumel's",
-                                "Krumel's de-installieren"}));
+                                "Krumel's de-installieren", "&Browser-Erweiterung"}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "dialog_test_support.h"
 #include "platform/win32/win32_file_system.h"
 #include "settings/first_run_defaults.h"
+#include "settings/win32/host_key_registry.h"
 #include "settings/win32/registry_store.h"
 #include "settings/win32/uninstall_dialog.h"
 #include "win32/scratch_folder.h"
@@ -34,17 +35,49 @@ class UninstallDialogTest : public ::testing::Test {
     store.SaveSetting(kSectionStartup, "StartUp", "1");
     store.SaveSetting(kSectionCookies, "CName1", "user@example.txt");
     state.StartupPath = startup.Path();
+    state.ProgramFolder = program.Path();
+    DeleteHostKeys();
   }
   ~UninstallDialogTest() override {
     dialog.reset();
     store.DeleteApplication();
+    DeleteHostKeys();
   }
+
+  static void DeleteHostKeys() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kHostKeysRoot);
+    RegDeleteKeyW(HKEY_CURRENT_USER, kHostKeysRoot);
+  }
+  // A browser's key below the test's own stand-in for "Software".
+  static std::wstring HostKey(const wchar_t* below_software) {
+    return std::wstring(kHostKeysRoot) + L"\\" + below_software;
+  }
+  static void SetDefault(const std::wstring& key, const std::wstring& value) {
+    HKEY opened = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened,
+                    nullptr);
+    RegSetValueExW(opened, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(opened);
+  }
+  static bool KeyExists(const std::wstring& key) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, &opened) !=
+        ERROR_SUCCESS) {
+      return false;
+    }
+    RegCloseKey(opened);
+    return true;
+  }
+
+  static constexpr const wchar_t* kHostKeysRoot = L"Software\\KrumelGuiTests\\UninstallHosts";
 
   void Open() {
     dialog = std::make_unique<Form4>(UninstallServices{
         .store = store,
         .files = files,
         .state = state,
+        .host_keys = host_keys,
         .start_control_panel = [this] { steps.push_back("control panel"); },
         .end_program = [this] { steps.push_back("end"); },
     });
@@ -56,7 +89,9 @@ class UninstallDialogTest : public ::testing::Test {
   RegistryStore store;
   Win32FileSystem files;
   ProgramState state;
+  UserHostKeys host_keys{"Software\\KrumelGuiTests\\UninstallHosts"};
   testing::ScratchFolder startup;
+  testing::ScratchFolder program;
   std::vector<std::string> steps;
   std::unique_ptr<Form4> dialog;
 };
@@ -127,6 +162,30 @@ TEST_F(UninstallDialogTest, ContinueKeepsTheSettingsWhenTheShortcutCannotBeDelet
 
   EXPECT_TRUE(FileExists(Shortcut()));
   EXPECT_TRUE(ApplicationKeyExists());
+  EXPECT_EQ(steps, (std::vector<std::string>{"control panel", "end"}));
+}
+
+TEST_F(UninstallDialogTest, ContinueTakesTheBridgesKeysAndManifestsButNoOtherProgramsKey) {
+  const std::wstring chrome = HostKey(L"Google\\Chrome\\NativeMessagingHosts\\de.krumel.bridge");
+  const std::wstring firefox = HostKey(L"Mozilla\\NativeMessagingHosts\\de.krumel.bridge");
+  const std::wstring edge = HostKey(L"Microsoft\\Edge\\NativeMessagingHosts\\de.krumel.bridge");
+  SetDefault(chrome, program.WidePath(L"de.krumel.bridge.chromium.json"));
+  SetDefault(firefox, program.WidePath(L"de.krumel.bridge.firefox.json"));
+  SetDefault(edge, L"C:\\Other\\host.json");
+  ASSERT_TRUE(testing::PutFile(program.WidePath(L"de.krumel.bridge.chromium.json"), "{}"));
+  ASSERT_TRUE(testing::PutFile(program.WidePath(L"de.krumel.bridge.firefox.json"), "{}"));
+  ASSERT_TRUE(testing::PutFile(program.WidePath(L"KrumelBridge.exe"), "MZ"));
+  Open();
+
+  Click(dialog->Command2);
+
+  EXPECT_FALSE(KeyExists(chrome));
+  EXPECT_FALSE(KeyExists(firefox));
+  EXPECT_TRUE(KeyExists(edge));
+  EXPECT_FALSE(FileExists(program.WidePath(L"de.krumel.bridge.chromium.json")));
+  EXPECT_FALSE(FileExists(program.WidePath(L"de.krumel.bridge.firefox.json")));
+  // The program's files are the control panel's to remove.
+  EXPECT_TRUE(FileExists(program.WidePath(L"KrumelBridge.exe")));
   EXPECT_EQ(steps, (std::vector<std::string>{"control panel", "end"}));
 }
 

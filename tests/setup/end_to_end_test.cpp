@@ -11,6 +11,7 @@
 #include "setup/setup_names.h"
 #include "setup/uninstall_entry.h"
 #include "setup/uninstaller.h"
+#include "setup/bridge_registration_steps.h"
 #include "setup_sandbox.h"
 
 namespace krumel::setup::testing {
@@ -84,6 +85,12 @@ class SetupEndToEnd : public ::testing::Test {
     if (RegistryKeyExists(system_->uninstall_key) || Exists(system_->install_dir)) {
       GTEST_SKIP() << "Krumel's is installed in this prefix; the test leaves it alone.";
     }
+    for (const HostKeyPlace& place : HostKeyPlaces(*system_)) {
+      if (RegistryKeyExists(place.key_path)) {
+        GTEST_SKIP() << "A browser's key for the bridge exists in this prefix; the test leaves it "
+                        "alone.";
+      }
+    }
     ASSERT_TRUE(CopyFileW(BuiltSetup().c_str(), sandbox_.setup_exe().c_str(), FALSE));
     // The removal deletes the program's settings; other tests' settings in this prefix are
     // kept aside and put back.
@@ -140,6 +147,12 @@ TEST_F(SetupEndToEnd, QuietInstallThenTheControlPanelsQuietRemovalLeaveNothing) 
   }
   const std::wstring link = JoinPath(system_->programs_dir, L"Krumel's.lnk");
   EXPECT_TRUE(SamePath(ReadShortcut(link).path, JoinPath(system_->install_dir, L"Krumel.exe")));
+  // The browsers' own keys: "Software" below HKEY_CURRENT_USER.
+  ASSERT_EQ(system_->software_key, L"Software");
+  for (const HostKeyPlace& place : HostKeyPlaces(*system_)) {
+    EXPECT_EQ(ReadText(place.key_path, L""), place.manifest);
+    EXPECT_TRUE(Exists(place.manifest));
+  }
   // What the options dialog does later: the start-up shortcut, and the program's own traces.
   ASSERT_TRUE(
       CopyFileW(link.c_str(), JoinPath(system_->startup_dir, L"Krumel's.lnk").c_str(), FALSE));
@@ -157,6 +170,9 @@ TEST_F(SetupEndToEnd, QuietInstallThenTheControlPanelsQuietRemovalLeaveNothing) 
   EXPECT_FALSE(Exists(JoinPath(system_->startup_dir, L"Krumel's.lnk")));
   EXPECT_FALSE(RegistryKeyExists(system_->settings_key));
   EXPECT_FALSE(RegistryKeyExists(system_->uninstall_key));
+  for (const HostKeyPlace& place : HostKeyPlaces(*system_)) {
+    EXPECT_FALSE(RegistryKeyExists(place.key_path));
+  }
   EXPECT_FALSE(LeftoverHelperInTemp());
 }
 

@@ -28,13 +28,16 @@ TEST(SetupInstall, CopiesTheProgramFolderAndTheUninstaller) {
   const SetupOutcome outcome = Install(sandbox.request(), progress);
 
   ASSERT_TRUE(outcome.ok) << std::filesystem::path(outcome.message).string();
-  for (const wchar_t* name : {L"Krumel.exe", L"Lizenz.txt", L"del.wav", L"KrumelSetup.exe"}) {
+  for (const wchar_t* name :
+       {L"Krumel.exe", L"Lizenz.txt", L"del.wav", L"KrumelSetup.exe", L"KrumelBridge.exe",
+        L"Krumel-Firefox.xpi", L"Browser-Erweiterung\\manifest.json",
+        L"Browser-Erweiterung\\icons\\16.png"}) {
     EXPECT_EQ(ReadFileText(sandbox.installed(name)),
               ReadFileText(JoinPath(sandbox.source_dir(), name)))
         << std::filesystem::path(name).string();
   }
-  // Nothing else in the folder: no backups, no log.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sandbox.paths().install_dir), {}), 4);
+  // Nothing else in the folder but the bridge's two host manifests: no backups, no log.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sandbox.paths().install_dir), {}), 9);
   ASSERT_FALSE(progress.steps.empty());
   EXPECT_NE(progress.steps.front().find(sandbox.paths().install_dir), std::wstring::npos);
   EXPECT_EQ(progress.steps.back(), L"Fertig.");
@@ -70,7 +73,8 @@ TEST(SetupInstall, RegistersTheControlPanelEntry) {
             L"\"" + dir + L"\\KrumelSetup.exe\" /uninstall /quiet");
   EXPECT_EQ(ReadNumber(key, L"NoModify"), 1);
   EXPECT_EQ(ReadNumber(key, L"NoRepair"), 1);
-  // 15 + 21 + 3000 + 8 bytes of fixture files: 3044 bytes, rounded up to 3 KB.
+  // 15 + 21 + 3000 + 8 bytes of the program's fixture files and 9 + 6 + 2 + 3 of the bridge's and
+  // the extension's: 3064 bytes, rounded up to 3 KB.
   EXPECT_EQ(ReadNumber(key, L"EstimatedSize"), 3);
   // Nothing is written to the settings: the program's first start does that.
   EXPECT_EQ(ReadText(sandbox.paths().settings_key, L"first"), L"<missing>");
@@ -94,7 +98,8 @@ TEST(SetupInstall, OverAnInstallationReplacesTheProgramAndKeepsSettingsAndLog) {
   EXPECT_EQ(ReadText(startup_key, L"first"), L"1");
   EXPECT_EQ(ReadText(startup_key, L"Counter"), L"42");
   // The replaced files' backups are gone once the install stands.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sandbox.paths().install_dir), {}), 5);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sandbox.paths().install_dir), {}),
+            10);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sandbox.paths().programs_dir), {}),
             2);  // the shortcut and the start-up folder
   EXPECT_TRUE(
@@ -146,42 +151,61 @@ TEST_P(SetupInstallFailure, RollsBackEveryDoneStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, SetupInstallFailure,
-    ::testing::Values(BrokenStep{"ProgramFolderIsAFile",
-                                 [](SetupSandbox& sandbox) {
-                                   std::filesystem::create_directories(
-                                       FolderOf(sandbox.paths().install_dir));
-                                   WriteFileText(sandbox.paths().install_dir, "not a folder");
-                                 },
-                                 L"Programmordner"},
-                      BrokenStep{"ProgramFolderBelowAFile",
-                                 [](SetupSandbox& sandbox) {
-                                   WriteFileText(JoinPath(sandbox.root(), L"LocalAppData"),
-                                                 "not a folder");
-                                 },
-                                 L"Programmordner"},
-                      BrokenStep{"SourceFileMissing",
-                                 [](SetupSandbox& sandbox) {
-                                   DeleteFileW(JoinPath(sandbox.source_dir(), L"del.wav").c_str());
-                                 },
-                                 L"del.wav"},
-                      BrokenStep{"ShortcutNameTakenByAFolder",
-                                 [](SetupSandbox& sandbox) {
-                                   std::filesystem::create_directories(sandbox.programs_link());
-                                 },
-                                 L"Verkn\u00FCpfung"},
-                      BrokenStep{"ProgramsFolderCannotBeMade",
-                                 [](SetupSandbox& sandbox) {
-                                   WriteFileText(JoinPath(sandbox.root(), L"Blocker"), "a file");
-                                   sandbox.paths().programs_dir =
-                                       JoinPath(sandbox.root(), L"Blocker\\Programs");
-                                 },
-                                 L"Verkn\u00FCpfung"},
-                      BrokenStep{"EntryCannotBeWritten",
-                                 [](SetupSandbox& sandbox) {
-                                   // No registry key name may be that long.
-                                   sandbox.paths().uninstall_key += std::wstring(300, L'x');
-                                 },
-                                 L"Softwareliste"}),
+    ::testing::Values(
+        BrokenStep{"ProgramFolderIsAFile",
+                   [](SetupSandbox& sandbox) {
+                     std::filesystem::create_directories(FolderOf(sandbox.paths().install_dir));
+                     WriteFileText(sandbox.paths().install_dir, "not a folder");
+                   },
+                   L"Programmordner"},
+        BrokenStep{"ProgramFolderBelowAFile",
+                   [](SetupSandbox& sandbox) {
+                     WriteFileText(JoinPath(sandbox.root(), L"LocalAppData"), "not a folder");
+                   },
+                   L"Programmordner"},
+        BrokenStep{"SourceFileMissing",
+                   [](SetupSandbox& sandbox) {
+                     DeleteFileW(JoinPath(sandbox.source_dir(), L"del.wav").c_str());
+                   },
+                   L"del.wav"},
+        BrokenStep{"ShortcutNameTakenByAFolder",
+                   [](SetupSandbox& sandbox) {
+                     std::filesystem::create_directories(sandbox.programs_link());
+                   },
+                   L"Verkn\u00FCpfung"},
+        BrokenStep{"ProgramsFolderCannotBeMade",
+                   [](SetupSandbox& sandbox) {
+                     WriteFileText(JoinPath(sandbox.root(), L"Blocker"), "a file");
+                     sandbox.paths().programs_dir = JoinPath(sandbox.root(), L"Blocker\\Programs");
+                   },
+                   L"Verkn\u00FCpfung"},
+        BrokenStep{"ExtensionMissing",
+                   [](SetupSandbox& sandbox) {
+                     std::filesystem::remove_all(
+                         JoinPath(sandbox.source_dir(), L"Browser-Erweiterung"));
+                   },
+                   L"Browser-Erweiterung"},
+        BrokenStep{"FirefoxPackageMissing",
+                   [](SetupSandbox& sandbox) {
+                     DeleteFileW(JoinPath(sandbox.source_dir(), L"Krumel-Firefox.xpi").c_str());
+                   },
+                   L"Krumel-Firefox.xpi"},
+        BrokenStep{"HostManifestNameTakenByAFolder",
+                   [](SetupSandbox& sandbox) {
+                     std::filesystem::create_directories(
+                         sandbox.installed(L"de.krumel.bridge.firefox.json"));
+                   },
+                   L"Browser-Erweiterung"},
+        BrokenStep{
+            "HostKeyCannotBeWritten",
+            [](SetupSandbox& sandbox) { sandbox.paths().software_key += std::wstring(300, L'x'); },
+            L"NativeMessagingHosts"},
+        BrokenStep{"EntryCannotBeWritten",
+                   [](SetupSandbox& sandbox) {
+                     // No registry key name may be that long.
+                     sandbox.paths().uninstall_key += std::wstring(300, L'x');
+                   },
+                   L"Softwareliste"}),
     [](const ::testing::TestParamInfo<BrokenStep>& step) { return step.param.name; });
 
 TEST(SetupInstall, FailureOverAnInstallationRestoresTheEarlierOne) {

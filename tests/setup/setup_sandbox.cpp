@@ -11,6 +11,8 @@
 #include <iterator>
 
 #include "platform/win32/registry_key.h"
+#include "platform/win32/wide_text.h"
+#include "settings/bridge_registration.h"
 #include "setup/uninstall_entry.h"
 
 namespace krumel::setup::testing {
@@ -69,6 +71,11 @@ SetupSandbox::SetupSandbox() {
   WriteFileText(JoinPath(source_dir_, L"Lizenz.txt"), "Nutzungsbedingungen\r\n");
   WriteFileText(JoinPath(source_dir_, L"del.wav"), std::string(3000, 'w'));
   WriteFileText(JoinPath(source_dir_, L"KrumelSetup.exe"), "MZ setup");
+  WriteFileText(JoinPath(source_dir_, L"KrumelBridge.exe"), "MZ bridge");
+  WriteFileText(JoinPath(source_dir_, L"Krumel-Firefox.xpi"), "PK xpi");
+  std::filesystem::create_directories(JoinPath(source_dir_, L"Browser-Erweiterung\\icons"));
+  WriteFileText(JoinPath(source_dir_, L"Browser-Erweiterung\\manifest.json"), "{}");
+  WriteFileText(JoinPath(source_dir_, L"Browser-Erweiterung\\icons\\16.png"), "png");
 
   // The per-user program files folder does not exist yet: the install makes it.
   paths_.install_dir = JoinPath(root_, L"LocalAppData\\Programs\\Krumel");
@@ -81,11 +88,19 @@ SetupSandbox::SetupSandbox() {
   registry_root_ = L"Software\\KrumelSetupTests\\" + id;
   paths_.uninstall_key = registry_root_ + L"\\Uninstall\\Krumel";
   paths_.settings_key = registry_root_ + L"\\Krumel";
+  paths_.software_key = registry_root_ + L"\\Software";
   DeleteRegistryTree(registry_root_);
   // The control panel's list exists on every system; only the entry itself is the setup's.
   RegistryKey parent;
   RegCreateKeyExW(HKEY_CURRENT_USER, (registry_root_ + L"\\Uninstall").c_str(), 0, nullptr, 0,
                   KEY_READ, nullptr, parent.receive(), nullptr);
+  // So are the browsers' keys for their hosts, on a system with these browsers.
+  for (const HostKey& key : kHostKeys) {
+    RegistryKey hosts;
+    RegCreateKeyExW(HKEY_CURRENT_USER,
+                    FolderOf(JoinPath(paths_.software_key, ToWide(key.below_software))).c_str(), 0,
+                    nullptr, 0, KEY_READ, nullptr, hosts.receive(), nullptr);
+  }
 }
 
 SetupSandbox::~SetupSandbox() {

@@ -13,8 +13,9 @@
 namespace krumel::setup::testing {
 
 // Everything a test install touches, in a folder and a registry key of its own: the program's
-// files to install from ("dist"), the per-user program files (made by the install), and the
-// Programs, start-up and Documents folders. Removed again when the test ends.
+// files to install from ("dist", with the bridge and the extension), the per-user program files
+// (made by the install), and the Programs, start-up and Documents folders. Removed again when the
+// test ends.
 class SetupSandbox {
  public:
   SetupSandbox();
@@ -30,6 +31,10 @@ class SetupSandbox {
   InstallRequest request() const { return {paths_, source_dir_, setup_exe()}; }
   std::wstring installed(const wchar_t* name) const { return JoinPath(paths_.install_dir, name); }
   std::wstring programs_link() const { return JoinPath(paths_.programs_dir, L"Krumel's.lnk"); }
+  // The browsers' key that names the bridge's manifest, below the test's own "Software" key.
+  std::wstring host_key(const wchar_t* below_software) const {
+    return JoinPath(paths_.software_key, below_software);
+  }
   std::wstring startup_link() const { return JoinPath(paths_.startup_dir, L"Krumel's.lnk"); }
 
   // Every file and folder below the root with its contents, and every value below the test's

@@ -23,6 +23,7 @@
 #include "platform/win32/win32_file_system.h"
 #include "settings/first_run_defaults.h"
 #include "settings/win32/options_dialog.h"
+#include "settings/win32/host_key_registry.h"
 #include "settings/win32/registry_store.h"
 #include "settings/win32/uninstall_dialog.h"
 #include "setup/setup_names.h"
@@ -157,6 +158,9 @@ std::optional<DWORD> RunToTheEnd(std::wstring command_line) {
   }
 }
 
+constexpr const wchar_t* kFirefoxHostKey =
+    L"Software\\Mozilla\\NativeMessagingHosts\\de.krumel.bridge";
+
 std::wstring BuiltSetup() {
   // The tests lie in tests/setup of the build folder, the program's files in dist.
   return JoinPath(FolderOf(FolderOf(FolderOf(RunningExePath()))), L"dist\\KrumelSetup.exe");
@@ -186,9 +190,16 @@ class UserJourney : public ::testing::Test {
     if (RegistryKeyExists(kUninstallKey)) {
       GTEST_SKIP() << "Krumel's is installed in this prefix; the test leaves it alone.";
     }
+    for (const HostKey& key : kHostKeys) {
+      if (RegistryKeyExists(JoinPath(L"Software", ToWide(key.below_software)))) {
+        GTEST_SKIP() << "A browser's key for the bridge exists in this prefix; the test leaves it "
+                        "alone.";
+      }
+    }
     // The setup and the program use the real keys; only the folders are the test's own.
     sandbox_.paths().uninstall_key = kUninstallKey;
     sandbox_.paths().settings_key = kSettingsKey;
+    sandbox_.paths().software_key = L"Software";
     touched_ = true;
 
     // A fresh user: no settings. Settings other tests left in this prefix are put back later.
@@ -258,6 +269,7 @@ TEST_F(UserJourney, InstallUseAutostartUninstallAndRemoveLeaveNothingOfKrumels) 
   EXPECT_FALSE(Exists(sandbox_.startup_link()));
   EXPECT_EQ(ReadText(kUninstallKey, L"DisplayName"), L"Krumel's");
   EXPECT_TRUE(SamePath(ReadText(kUninstallKey, L"InstallLocation"), paths.install_dir));
+  EXPECT_EQ(ReadText(kFirefoxHostKey, L""), sandbox_.installed(L"de.krumel.bridge.firefox.json"));
 
   // 2. The first start: "Weiter" writes the defaults, the main window starts the log beside the
   // program.
@@ -298,9 +310,11 @@ TEST_F(UserJourney, InstallUseAutostartUninstallAndRemoveLeaveNothingOfKrumels) 
   // 4. The program's own uninstall: shortcut and settings go, the control panel takes over.
   std::vector<std::string> steps;
   {
+    UserHostKeys host_keys(ToUtf8(sandbox_.paths().software_key));
     Form4 uninstall(UninstallServices{.store = store,
                                       .files = files,
                                       .state = state,
+                                      .host_keys = host_keys,
                                       .start_control_panel = [&] { steps.push_back("control"); },
                                       .end_program = [&] { steps.push_back("end"); }});
     uninstall.Show();
@@ -309,6 +323,9 @@ TEST_F(UserJourney, InstallUseAutostartUninstallAndRemoveLeaveNothingOfKrumels) 
   EXPECT_EQ(steps, (std::vector<std::string>{"control", "end"}));
   EXPECT_FALSE(Exists(sandbox_.startup_link()));
   EXPECT_FALSE(RegistryKeyExists(kSettingsKey));
+  // The browsers no longer find the bridge.
+  EXPECT_FALSE(RegistryKeyExists(kFirefoxHostKey));
+  EXPECT_FALSE(Exists(sandbox_.installed(L"de.krumel.bridge.firefox.json")));
   // The program's files are the control panel's to remove.
   EXPECT_TRUE(Exists(InstalledProgram()));
   EXPECT_TRUE(Exists(sandbox_.programs_link()));
@@ -324,6 +341,9 @@ TEST_F(UserJourney, InstallUseAutostartUninstallAndRemoveLeaveNothingOfKrumels) 
   EXPECT_FALSE(Exists(sandbox_.startup_link()));
   EXPECT_FALSE(RegistryKeyExists(kSettingsKey));
   EXPECT_FALSE(RegistryKeyExists(kUninstallKey));
+  for (const HostKey& key : kHostKeys) {
+    EXPECT_FALSE(RegistryKeyExists(JoinPath(L"Software", ToWide(key.below_software))));
+  }
   // The user's own folders stay.
   EXPECT_TRUE(Exists(paths.programs_dir));
   EXPECT_TRUE(Exists(paths.startup_dir));

@@ -30,9 +30,14 @@ void Form4::Command1_Click() {
 }
 
 void Form4::Command2_Click() {
-  RunUninstall(
-      services_.files, services_.store, services_.state.StartupPath,
-      {.start_control_panel = services_.start_control_panel, .end_process = services_.end_program});
+  RunUninstall(services_.files, services_.store, services_.state.StartupPath,
+               {.remove_bridge_registration =
+                    [this] {
+                      RemoveBridgeRegistration(services_.host_keys, services_.files,
+                                               services_.state.ProgramFolder);
+                    },
+                .start_control_panel = services_.start_control_panel,
+                .end_process = services_.end_program});
 }
 
 }  // namespace krumel

@@ -7,6 +7,7 @@
 #include "platform/win32/controls.h"
 #include "platform/win32/process_start.h"
 #include "platform/win32/window.h"
+#include "settings/bridge_registration.h"
 #include "settings/program_state.h"
 #include "settings/settings_store.h"
 
@@ -17,12 +18,14 @@ namespace krumel {
 struct UninstallServices {
   SettingsStore& store;
   FileSystem& files;
-  const ProgramState& state;  // `StartupPath`
+  const ProgramState& state;  // `StartupPath`, `ProgramFolder`
+  HostKeyRegistry& host_keys;
   std::function<void()> start_control_panel = [] { StartSoftwareControlPanel(); };
   std::function<void()> end_program = [] { EndProgram(); };
 };
 
-// Asks before the program removes its shortcut and settings and hands over to the system's
+// Asks before the program removes its shortcut, its settings and the browsers' registration of the
+// bridge, and hands over to the system's
 // software control panel.
 class Form4 final : public Form {
  public:
