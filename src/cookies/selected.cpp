@@ -32,6 +32,10 @@ const std::string& Selected::DateText(Timestamp when) {
 
 std::vector<CookieRow> Selected::BuildRows() {
   for (CookieSource* source : c_.sources) source->Refresh();
+  return RowsAsRead();
+}
+
+std::vector<CookieRow> Selected::RowsAsRead() {
   c_.state.CookieCount = RowCount();
   // Dates of rows that are gone do not pile up over a long run.
   if (date_texts_.size() > 2 * c_.state.CookieCount + 64) date_texts_.clear();
@@ -61,6 +65,10 @@ void Selected::FillCookieList() {
 
 void Selected::RebuildCookieList() {
   c_.ListView1.ReplaceRows(BuildRows());
+}
+
+void Selected::ShowRowsAsRead() {
+  c_.ListView1.ReplaceRows(RowsAsRead());
 }
 
 bool Selected::IsProtected(std::string_view name) {

@@ -54,6 +54,9 @@ class Selected {
   // Reads every source again and shows what they hold: the one way the list is rebuilt. The
   // list's rows are replaced as one step, so the selected row stays selected.
   void RebuildCookieList();
+  // Shows what the sources hold as last read, without reading them again: for the tick, which
+  // has just read again every source that changed.
+  void ShowRowsAsRead();
 
   // Whether the protected list holds exactly this name. Reads the list for this one question;
   // the fill and the sweep read it once for all their names.
@@ -78,6 +81,7 @@ class Selected {
 
  private:
   std::vector<CookieRow> BuildRows();
+  std::vector<CookieRow> RowsAsRead();
   const std::string& DateText(Timestamp when);
   // Sweeps the given sources as last read, rebuilds the list and counts what went.
   void Sweep(const std::vector<CookieSource*>& sources);

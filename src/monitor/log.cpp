@@ -1,6 +1,7 @@
 #include "monitor/log.h"
 
 #include <memory>
+#include <string>
 
 #include "platform/ansi_text.h"
 #include "platform/text_lines.h"
@@ -41,30 +42,16 @@ void Log::AppendStartLine() {
 
 bool Log::StartLogSession() {
   SetLogPath();
-  bool missing = false;
+  bool deleted = true;
   if (c_.store.GetSetting(kSectionStartup, "DelLog") == "1") {
-    const FileStatus deleted = c_.files.Delete(DeletePath());
-    if (deleted == FileStatus::kFailed) return false;
-    missing = deleted == FileStatus::kNotFound;
+    deleted = c_.files.Delete(DeletePath()) != FileStatus::kFailed;
   }
-
-  if (!missing) {
-    std::unique_ptr<ByteReader> reader;
-    const FileStatus opened = c_.files.OpenForReading(c_.state.LogPath, reader);
-    if (opened == FileStatus::kFailed) return false;
-    if (opened == FileStatus::kOk) {
-      if (!AppendLines(*reader, buffer_)) return false;
-      AppendStartLine();
-      return true;
-    }
-  }
-
   // A missing file is the first start (or the start after "DelLog"). If it cannot be created the
   // program's folder is write-protected; the start line still belongs to this run's record and
   // reaches the file with the first entry that can be written.
-  c_.files.CreateEmpty(c_.state.LogPath);
+  if (!c_.files.Exists(c_.state.LogPath)) c_.files.CreateEmpty(c_.state.LogPath);
   AppendStartLine();
-  return true;
+  return deleted;
 }
 
 bool Log::WriteLogEntry(std::string_view name, Timestamp time) {
@@ -73,7 +60,22 @@ bool Log::WriteLogEntry(std::string_view name, Timestamp time) {
   buffer_ += kLogEntryText;
   buffer_ += c_.dates.GeneralDate(time);
   buffer_ += kLineEnd;
-  return c_.files.WriteWhole(c_.state.LogPath, Utf8ToAnsi(buffer_)) == FileStatus::kOk;
+  return WriteWaitingLines();
+}
+
+bool Log::WriteWaitingLines() {
+  std::string tail;
+  if (c_.files.ReadTail(c_.state.LogPath, kLineEnd.size(), tail) == FileStatus::kFailed) {
+    return false;
+  }
+  // A last line that lacks its end (written by hand, or cut short by a failed write) ends before
+  // the new lines. CR LF or a lone CR ends it; an LF alone does not, by the line rule.
+  const bool line_ended = tail.empty() || tail.ends_with(kLineEnd) || tail.ends_with('\r');
+  std::string waiting = line_ended ? std::string() : std::string(kLineEnd);
+  waiting += Utf8ToAnsi(std::string_view(buffer_).substr(written_));
+  if (c_.files.Append(c_.state.LogPath, waiting) != FileStatus::kOk) return false;
+  written_ = buffer_.size();
+  return true;
 }
 
 std::string Log::ReadLogFile() {
@@ -89,7 +91,10 @@ bool Log::DeleteLogFile() {
   const FileStatus deleted = c_.files.Delete(DeletePath());
   // A file that is already gone leaves the user's wish the same: no old lines in the next write.
   // A file that could not be deleted still holds them, and the buffer stays in step with it.
-  if (deleted != FileStatus::kFailed) buffer_.clear();
+  if (deleted != FileStatus::kFailed) {
+    buffer_.clear();
+    written_ = 0;
+  }
   return deleted == FileStatus::kOk;
 }
 

@@ -29,31 +29,33 @@ struct LogContext {
   const DateFormatter& dates;
 };
 
-// The unit `Log`: the cookie log file `Cookies.log` and the log buffer, the whole log in memory
-// (UTF-8, lines ended by CR LF). The buffer is the only source of the file's content: every entry
-// replaces the whole file with it. The main window owns one object for its whole life.
+// The unit `Log`: the cookie log file `Cookies.log` and the log buffer, this run's lines in memory
+// (UTF-8, lines ended by CR LF): its start line and its entries. The file is only ever added to:
+// each entry appends what of the buffer the file does not hold yet, so no write replaces or
+// shortens what the file held, whoever wrote it. The main window owns one object for its whole
+// life.
 class Log {
  public:
   explicit Log(LogContext context) : c_(context) {}
 
-  // Runs once at the main window's load: deletes the file first when "DelLog" is "1", reads the
-  // file into the buffer and appends the start line. A missing file is the ordinary first start:
-  // it is created empty. False when a failure other than a missing file ended the start early;
-  // the buffer then keeps the lines read so far and has no start line.
+  // Runs once at the main window's load: deletes the file first when "DelLog" is "1", creates it
+  // empty when it is missing, and puts the start line into the buffer; the start line reaches the
+  // file with this run's first entry. The file's lines are not read. False when the old log
+  // could not be deleted; it is then kept and added to like any other.
   bool StartLogSession();
 
-  // Appends the entry line for a new cookie file and writes the whole buffer over the file. When
-  // the write fails the entry stays in the buffer and reaches the file with the next entry.
-  // False when the file could not be written.
+  // Adds the entry line for a new cookie file to the buffer and appends to the file what it does
+  // not hold yet, on a line of its own. When the write fails, what was not written stays waiting
+  // and reaches the file with the next entry. False when the file could not be written.
   bool WriteLogEntry(std::string_view name, Timestamp time);
 
   // The file's text for the viewer: each line followed by CR LF, by the program's line rule.
   // What was read up to a failure; nothing when the file cannot be opened.
   std::string ReadLogFile();
 
-  // Deletes the file and empties the buffer, so that the deleted lines do not come back with the
-  // next entry; a missing file empties the buffer too. True only when a file was there and is now
-  // gone; a file that cannot be deleted keeps the buffer as it is.
+  // Deletes the file and empties the buffer, so that nothing of before the deletion comes back
+  // with the next entry; a missing file empties the buffer too. True only when a file was there
+  // and is now gone; a file that cannot be deleted keeps the buffer as it is.
   bool DeleteLogFile();
 
   const std::string& Buffer() const { return buffer_; }
@@ -62,9 +64,12 @@ class Log {
   void SetLogPath();
   std::string DeletePath() const;
   void AppendStartLine();
+  bool WriteWaitingLines();
 
   LogContext c_;
   std::string buffer_;
+  // How much of the buffer's front the file holds.
+  std::size_t written_ = 0;
 };
 
 // "Log Datei &löschen": deletes the log file and confirms with a message only when it was

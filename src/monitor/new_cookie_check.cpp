@@ -14,8 +14,12 @@ void NewCookieCheck::Timer3_Timer() {
     if (c_.state.Modus == "1") c_.selected.DeleteDeferred();
     return;
   }
-  if (c_.state.Modus == "1") c_.selected.DeleteUnprotected();
-  c_.selected.RebuildCookieList();
+  // The sources were read just now; the sweep rebuilds the list itself.
+  if (c_.state.Modus == "1") {
+    c_.selected.DeleteUnprotected();
+  } else {
+    c_.selected.ShowRowsAsRead();
+  }
 }
 
 bool NewCookieCheck::AnnounceNew() {

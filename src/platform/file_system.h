@@ -89,6 +89,13 @@ class FileSystem {
   // folder first, so a failure never leaves the file truncated.
   virtual FileStatus WriteWhole(const std::string& path, std::string_view bytes) = 0;
 
+  // Adds `bytes` at the end of the file, creating it when it is missing, and returns once they
+  // are on the disk. What the file held stays as it was. A write-protected file is not written.
+  virtual FileStatus Append(const std::string& path, std::string_view bytes) = 0;
+
+  // The file's last `count` bytes (fewer when it is shorter), without reading the rest.
+  virtual FileStatus ReadTail(const std::string& path, std::size_t count, std::string& tail) = 0;
+
   virtual FileStatus CreateEmpty(const std::string& path) = 0;
   virtual FileStatus Delete(const std::string& path) = 0;
   // Copies, replacing a target that is already there.

@@ -39,6 +39,12 @@ class ForwardingFiles : public FileSystem {
   FileStatus WriteWhole(const std::string& path, std::string_view bytes) override {
     return target_.WriteWhole(path, bytes);
   }
+  FileStatus Append(const std::string& path, std::string_view bytes) override {
+    return target_.Append(path, bytes);
+  }
+  FileStatus ReadTail(const std::string& path, std::size_t count, std::string& tail) override {
+    return target_.ReadTail(path, count, tail);
+  }
   FileStatus CreateEmpty(const std::string& path) override { return target_.CreateEmpty(path); }
   FileStatus Delete(const std::string& path) override { return target_.Delete(path); }
   FileStatus Copy(const std::string& from, const std::string& to) override {
@@ -68,6 +74,10 @@ class NoFiles : public FileSystem {
     return FileStatus::kFailed;
   }
   FileStatus WriteWhole(const std::string&, std::string_view) override {
+    return FileStatus::kFailed;
+  }
+  FileStatus Append(const std::string&, std::string_view) override { return FileStatus::kFailed; }
+  FileStatus ReadTail(const std::string&, std::size_t, std::string&) override {
     return FileStatus::kFailed;
   }
   FileStatus CreateEmpty(const std::string&) override { return FileStatus::kFailed; }

@@ -132,11 +132,12 @@ TEST_F(Arrivals, AFileWrittenRightAfterTheTicksListingIsAnnouncedAtTheNextTick) 
 
   check.Timer3_Timer();
   EXPECT_EQ(log.Buffer(), start_line + Entry("a.txt", AtSecond(10)));
-  ASSERT_EQ(RowNames(), (std::vector<std::string>{"a.txt", "b.txt"}))
-      << "the tick's own rebuild lists it";
+  // The tick shows what its one listing found; the folder's watch tells the next tick.
+  EXPECT_EQ(RowNames(), std::vector<std::string>{"a.txt"});
 
   check.Timer3_Timer();
   EXPECT_EQ(log.Buffer(), start_line + Entry("a.txt", AtSecond(10)) + Entry("b.txt", AtSecond(10)));
+  EXPECT_EQ(RowNames(), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 TEST_F(Arrivals, NothingIsAnnouncedTwiceOverTicksRebuildsAndCommands) {

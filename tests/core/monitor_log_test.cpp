@@ -56,7 +56,7 @@ class LogFiles final : public testing::ForwardingFiles {
 
   bool fail_open = false;
   std::optional<std::size_t> break_read_after;
-  bool fail_write = false;
+  bool fail_append = false;
   bool fail_create = false;
   bool fail_delete = false;
 
@@ -71,8 +71,11 @@ class LogFiles final : public testing::ForwardingFiles {
     }
     return status;
   }
-  FileStatus WriteWhole(const std::string& path, std::string_view bytes) override {
-    return fail_write ? FileStatus::kFailed : real_.WriteWhole(Resolve(path), bytes);
+  FileStatus Append(const std::string& path, std::string_view bytes) override {
+    return fail_append ? FileStatus::kFailed : real_.Append(Resolve(path), bytes);
+  }
+  FileStatus ReadTail(const std::string& path, std::size_t count, std::string& tail) override {
+    return real_.ReadTail(Resolve(path), count, tail);
   }
   FileStatus CreateEmpty(const std::string& path) override {
     return fail_create ? FileStatus::kFailed : real_.CreateEmpty(Resolve(path));
@@ -162,7 +165,7 @@ TEST_F(LogTest, RunsWithoutEntriesLeaveNoStartLines) {
   for (int run = 0; run < 2; ++run) {
     Log quiet = NextRun();
     EXPECT_TRUE(quiet.StartLogSession());
-    EXPECT_EQ(quiet.Buffer(), old + StartLine());
+    EXPECT_EQ(quiet.Buffer(), StartLine());
     clock.Advance(3600);
   }
   EXPECT_EQ(LogFile(), old);
@@ -184,11 +187,15 @@ TEST_F(LogTest, EntriesAppendAndTheFileEndsWithTheLastEntry) {
   const std::string written = start + EntryLine("a.txt", first) + EntryLine("b.txt", second);
   EXPECT_EQ(LogFile(), written);
 
-  // No extra line end after the buffer, so the next run reads no empty line before its start.
+  // No extra line end after an entry, so the next run's lines follow without an empty line.
   clock.Advance(3600);
   Log next = NextRun();
   ASSERT_TRUE(next.StartLogSession());
-  EXPECT_EQ(next.Buffer(), written + StartLine());
+  EXPECT_EQ(next.Buffer(), StartLine());
+  const std::string next_start = StartLine();
+  next.WriteLogEntry("c.txt", clock.Now());
+  EXPECT_EQ(LogFile(), written + next_start + EntryLine("c.txt", clock.Now()));
+  EXPECT_EQ(next.ReadLogFile(), *LogFile());
 }
 
 struct DelLogCase {
@@ -211,7 +218,7 @@ TEST_P(DelLogSetting, OnlyOneDeletesTheOldLog) {
   EXPECT_TRUE(log.StartLogSession());
   const bool keeps_old = GetParam().old_file && !GetParam().deleted;
   EXPECT_EQ(LogFile(), keeps_old ? old : "");
-  EXPECT_EQ(log.Buffer(), (keeps_old ? old : "") + StartLine());
+  EXPECT_EQ(log.Buffer(), StartLine());
 
   const std::string start = StartLine();
   log.WriteLogEntry("a.txt", clock.Now());
@@ -231,11 +238,11 @@ TEST_F(LogTest, FailedWriteKeepsTheEntryForTheNextWrite) {
   const Timestamp first = clock.Now();
   const Timestamp second{first.ticks + kTicksPerSecond};
 
-  files.fail_write = true;
+  files.fail_append = true;
   EXPECT_FALSE(log.WriteLogEntry("a.txt", first));
   EXPECT_EQ(LogFile(), "alt\r\n");
 
-  files.fail_write = false;
+  files.fail_append = false;
   EXPECT_TRUE(log.WriteLogEntry("b.txt", second));
   EXPECT_EQ(LogFile(), "alt\r\n" + start + EntryLine("a.txt", first) + EntryLine("b.txt", second));
 }
@@ -286,7 +293,8 @@ TEST_F(LogTest, DeleteCommandThatFailsKeepsFileAndBuffer) {
 
 struct LineEndCase {
   std::string file;
-  std::string lines;  // as read into the buffer and the viewer
+  std::string lines;     // as the viewer reads them
+  std::string appended;  // the file before the first entry of the next run
   friend std::ostream& operator<<(std::ostream& out, const LineEndCase& c) {
     return out << "file " << ::testing::PrintToString(c.file);
   }
@@ -294,29 +302,32 @@ struct LineEndCase {
 
 class HandEditedLog : public LogTest, public ::testing::WithParamInterface<LineEndCase> {};
 
-TEST_P(HandEditedLog, LinesEndInCrLfFromTheNextWriteOn) {
+TEST_P(HandEditedLog, KeepsItsBytesAndTheNextRunStartsOnANewLine) {
   PutLogFile(GetParam().file);
   ASSERT_TRUE(log.StartLogSession());
-  EXPECT_EQ(log.Buffer(), GetParam().lines + StartLine());
   EXPECT_EQ(log.ReadLogFile(), GetParam().lines);
 
   const std::string start = StartLine();
+  const std::string entry = EntryLine("a.txt", clock.Now());
   log.WriteLogEntry("a.txt", clock.Now());
-  EXPECT_EQ(LogFile(), GetParam().lines + start + EntryLine("a.txt", clock.Now()));
+  EXPECT_EQ(LogFile(), GetParam().appended + start + entry);
+  EXPECT_EQ(log.ReadLogFile(), GetParam().lines + start + entry);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LineEnds, HandEditedLog,
-    ::testing::Values(LineEndCase{"eins\r\nzwei", "eins\r\nzwei\r\n"},  // no end on the last line
-                      LineEndCase{"eins\rzwei\r", "eins\r\nzwei\r\n"},  // lone CR
-                      LineEndCase{"eins\nzwei\n", "eins\nzwei\n\r\n"},  // LF only: one line
-                      LineEndCase{"\r\n\r\n", "\r\n\r\n"},              // empty lines stay
-                      LineEndCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(LineEnds, HandEditedLog,
+                         ::testing::Values(
+                             // No end on the last line: it gets one.
+                             LineEndCase{"eins\r\nzwei", "eins\r\nzwei\r\n", "eins\r\nzwei\r\n"},
+                             // A lone CR ends a line: it stays as it is.
+                             LineEndCase{"eins\rzwei\r", "eins\r\nzwei\r\n", "eins\rzwei\r"},
+                             // LF only: one line, which gets its end.
+                             LineEndCase{"eins\nzwei\n", "eins\nzwei\n\r\n", "eins\nzwei\n\r\n"},
+                             LineEndCase{"\r\n\r\n", "\r\n\r\n", "\r\n\r\n"},  // empty lines stay
+                             LineEndCase{"", "", ""}));
 
 TEST_F(LogTest, TextIsAnsiInTheFileAndUtf8Inside) {
   PutLogFile("K\xe4se\r\n");
   ASSERT_TRUE(log.StartLogSession());
-  EXPECT_EQ(log.Buffer(), "Käse\r\n" + StartLine());
   EXPECT_EQ(log.ReadLogFile(), "Käse\r\n");
 
   const std::string start = StartLine();
@@ -325,30 +336,63 @@ TEST_F(LogTest, TextIsAnsiInTheFileAndUtf8Inside) {
                            dates.GeneralDate(clock.Now()) + "\r\n");
 }
 
-TEST_F(LogTest, UnreadableLogEndsTheStartWithoutStartLine) {
+// The old lines are never read into the program, so a log that cannot be read at the start (held
+// without read sharing, a read error) loses none of them to the next entry.
+TEST_F(LogTest, LogThatCannotBeReadAtTheStartKeepsItsLines) {
+  const std::string old = "Log gestartet am: alt\r\nalt.txt wurde angelegt am: alt\r\n";
+  for (const bool breaks_midway : {false, true}) {
+    SCOPED_TRACE(breaks_midway ? "read error" : "cannot be opened");
+    PutLogFile(old);
+    files.fail_open = !breaks_midway;
+    if (breaks_midway) files.break_read_after = 12;
+    Log run = NextRun();
+    run.StartLogSession();
+    const std::string start = StartLine();
+
+    run.WriteLogEntry("a.txt", clock.Now());
+    files.fail_open = false;
+    files.break_read_after.reset();
+    EXPECT_EQ(LogFile(), old + start + EntryLine("a.txt", clock.Now()));
+  }
+}
+
+// Lines that another program (or the user) added while Krumel's runs stay, the entries follow.
+TEST_F(LogTest, LinesAddedByOthersWhileRunningStay) {
   PutLogFile("alt\r\n");
-  files.fail_open = true;
-  EXPECT_FALSE(log.StartLogSession());
-  EXPECT_EQ(log.Buffer(), "");
-  EXPECT_EQ(LogFile(), "alt\r\n");
-  EXPECT_EQ(log.ReadLogFile(), "");
+  ASSERT_TRUE(log.StartLogSession());
+  const std::string start = StartLine();
+  log.WriteLogEntry("a.txt", clock.Now());
+  {
+    std::ofstream out(folder.Host() / std::string(kLogFileName), std::ios::binary | std::ios::app);
+    out << "fremd";
+  }
+  log.WriteLogEntry("b.txt", clock.Now());
+  EXPECT_EQ(LogFile(), "alt\r\n" + start + EntryLine("a.txt", clock.Now()) + "fremd\r\n" +
+                           EntryLine("b.txt", clock.Now()));
 }
 
-TEST_F(LogTest, ReadErrorKeepsTheLinesReadSoFar) {
-  PutLogFile("eins\r\nzwei\r\ndrei\r\n");
-  files.break_read_after = 12;  // "eins\r\nzwei\r\n"
-  EXPECT_FALSE(log.StartLogSession());
-  EXPECT_EQ(log.Buffer(), "eins\r\nzwei\r\n");
-  EXPECT_EQ(log.ReadLogFile(), "eins\r\nzwei\r\n");
+// A log that was deleted behind the program's back starts anew with what this run has not
+// written yet.
+TEST_F(LogTest, LogDeletedByOthersStartsAnewWithTheNextEntry) {
+  PutLogFile("alt\r\n");
+  ASSERT_TRUE(log.StartLogSession());
+  log.WriteLogEntry("a.txt", clock.Now());
+  std::filesystem::remove(folder.Host() / std::string(kLogFileName));
+  log.WriteLogEntry("b.txt", clock.Now());
+  EXPECT_EQ(LogFile(), EntryLine("b.txt", clock.Now()));
 }
 
-TEST_F(LogTest, OldLogThatCannotBeDeletedEndsTheStart) {
+TEST_F(LogTest, OldLogThatCannotBeDeletedIsKeptAndAddedTo) {
   PutLogFile("alt\r\n");
   store.SaveSetting(kSectionStartup, "DelLog", "1");
   files.fail_delete = true;
   EXPECT_FALSE(log.StartLogSession());
-  EXPECT_EQ(log.Buffer(), "");
+  EXPECT_EQ(log.Buffer(), StartLine());
   EXPECT_EQ(LogFile(), "alt\r\n");
+
+  const std::string start = StartLine();
+  log.WriteLogEntry("a.txt", clock.Now());
+  EXPECT_EQ(LogFile(), "alt\r\n" + start + EntryLine("a.txt", clock.Now()));
 }
 
 TEST_F(LogTest, LogThatCannotBeCreatedStillGetsTheStartLine) {

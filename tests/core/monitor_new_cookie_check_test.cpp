@@ -47,6 +47,21 @@ TEST_F(NewCookieCheckTest, IdleTickNeitherScansNorTouchesAnything) {
   EXPECT_EQ(state.LastCheck, loaded);
 }
 
+// The tick has just read the folder: it shows the new row without listing the folder again.
+TEST_F(NewCookieCheckTest, TickWithANewCookieListsTheFolderOnce) {
+  AddCookie("alt.txt", AtSecond(-100));
+  Load();
+  clock.Advance(10);
+  AddCookie("neu.txt", AtSecond(5));
+  files.scans = 0;
+
+  check.Timer3_Timer();
+
+  EXPECT_EQ(files.scans, 1);
+  EXPECT_EQ(RowNames(), (std::vector<std::string>{"alt.txt", "neu.txt"}));
+  EXPECT_EQ(state.CookieCount, 2u);
+}
+
 // What is new is decided by name: a file the check has not dealt with is new whatever its date,
 // and one it has dealt with is not, whatever happens to its date.
 struct ArrivalCase {

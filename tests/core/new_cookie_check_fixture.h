@@ -68,8 +68,8 @@ class TickFiles final : public testing::ForwardingFiles {
     if (!vanishing_name.empty() && path.ends_with("\\" + vanishing_name)) real_.Delete(path);
     return real_.OpenForReading(path, reader);
   }
-  FileStatus WriteWhole(const std::string& path, std::string_view bytes) override {
-    return fail_write ? FileStatus::kFailed : real_.WriteWhole(path, bytes);
+  FileStatus Append(const std::string& path, std::string_view bytes) override {
+    return fail_write ? FileStatus::kFailed : real_.Append(path, bytes);
   }
 
  private:

@@ -21,6 +21,19 @@ using MainWindowCommands = MainWindowTest;
 const char kAdCookie[] = "id\n4711\nwerbung.example/\n1024\n*\n";
 const char kShopCookie[] = "a\r\nb\r\nshop.example/kasse";
 
+// Dates a file ten seconds ahead, as a cookie that a browser writes after the load.
+void DateAheadOfNow(const std::filesystem::path& path) {
+  FILETIME later;
+  GetSystemTimeAsFileTime(&later);
+  ULARGE_INTEGER ticks{{later.dwLowDateTime, later.dwHighDateTime}};
+  ticks.QuadPart += 10 * kTicksPerSecond;
+  later = {ticks.LowPart, ticks.HighPart};
+  const HANDLE file =
+      CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  SetFileTime(file, nullptr, nullptr, &later);
+  CloseHandle(file);
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -158,10 +171,21 @@ TEST_F(MainWindowStart, UnreadableLogStillLeadsToMarksSweepAndStatusLine) {
   CloseHandle(locked);
 
   EXPECT_TRUE(Window().IsVisible());
-  EXPECT_EQ(owner->CookieLog().Buffer().find("Log gestartet am: "), std::string::npos);
+  // The log's old lines are not read at the start: a held log keeps them, and this run's start
+  // line waits for its first entry.
+  EXPECT_EQ(owner->CookieLog().Buffer().rfind("Log gestartet am: ", 0), 0u);
+  EXPECT_EQ(ReadFile(LogFile()), "alt\r\n");
   EXPECT_TRUE(Checked(Handle(), 0, 1));
   EXPECT_FALSE(std::filesystem::exists(CookieFile("anna@werbung.txt")));
   EXPECT_EQ(Window().Text2.Text(), "Bisher gelöschte Cookie's:  4");
+
+  // Once the log is free, the next new cookie adds to its old lines instead of replacing them.
+  AddCookieFile("bert@shop.txt", kShopCookie);
+  DateAheadOfNow(CookieFile("bert@shop.txt"));
+  ASSERT_TRUE(PumpUntil([&] { return RowCount() == 1; }));
+  const std::string log = ReadFile(LogFile());
+  EXPECT_EQ(log.rfind("alt\r\nLog gestartet am: ", 0), 0u) << log;
+  EXPECT_NE(log.find("\r\nbert@shop.txt wurde angelegt am: "), std::string::npos) << log;
 }
 
 TEST_F(MainWindowStart, OtherModesLeaveTheCookiesAndAMissingCounterShowsTheLabelAlone) {
@@ -349,15 +373,7 @@ TEST_F(MainWindowCommands, NewCookieIsAnnouncedLoggedAndListed) {
   ASSERT_EQ(RowCount(), 1);
   // Dated after the load, as a cookie the browser writes now.
   AddCookieFile("bert@shop.txt", kShopCookie);
-  FILETIME later;
-  GetSystemTimeAsFileTime(&later);
-  ULARGE_INTEGER ticks{{later.dwLowDateTime, later.dwHighDateTime}};
-  ticks.QuadPart += 10 * kTicksPerSecond;
-  later = {ticks.LowPart, ticks.HighPart};
-  const HANDLE file = CreateFileW(CookieFile("bert@shop.txt").c_str(), FILE_WRITE_ATTRIBUTES, 0,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-  SetFileTime(file, nullptr, nullptr, &later);
-  CloseHandle(file);
+  DateAheadOfNow(CookieFile("bert@shop.txt"));
 
   ASSERT_TRUE(PumpUntil([&] { return RowCount() == 2; }));
   EXPECT_EQ(beeper.beeps, 1);

@@ -187,6 +187,31 @@ FileStatus StdFileSystem::WriteWhole(const std::string& path, std::string_view b
   return FileStatus::kOk;
 }
 
+FileStatus StdFileSystem::Append(const std::string& path, std::string_view bytes) {
+  std::error_code error;
+  if (fs::is_directory(HostPath(path), error)) return FileStatus::kFailed;
+  std::ofstream out(HostPath(path), std::ios::binary | std::ios::app);
+  if (!out) return FileStatus::kFailed;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  return out ? FileStatus::kOk : FileStatus::kFailed;
+}
+
+FileStatus StdFileSystem::ReadTail(const std::string& path, std::size_t count, std::string& tail) {
+  tail.clear();
+  std::error_code error;
+  if (fs::is_directory(HostPath(path), error)) return FileStatus::kFailed;
+  if (!fs::exists(HostPath(path), error)) return FileStatus::kNotFound;
+  std::ifstream in(HostPath(path), std::ios::binary | std::ios::ate);
+  if (!in) return FileStatus::kFailed;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return FileStatus::kFailed;
+  const std::streamoff wanted = std::min<std::streamoff>(size, static_cast<std::streamoff>(count));
+  tail.resize(static_cast<std::size_t>(wanted));
+  if (!in.seekg(size - wanted) || !in.read(tail.data(), wanted)) return FileStatus::kFailed;
+  return FileStatus::kOk;
+}
+
 FileStatus StdFileSystem::CreateEmpty(const std::string& path) {
   std::ofstream out(HostPath(path), std::ios::binary | std::ios::trunc);
   return out ? FileStatus::kOk : FileStatus::kFailed;

@@ -17,6 +17,8 @@ class StdFileSystem final : public FileSystem {
   std::optional<Timestamp> LastWriteTime(const std::string& path) override;
   FileStatus OpenForReading(const std::string& path, std::unique_ptr<ByteReader>& reader) override;
   FileStatus WriteWhole(const std::string& path, std::string_view bytes) override;
+  FileStatus Append(const std::string& path, std::string_view bytes) override;
+  FileStatus ReadTail(const std::string& path, std::size_t count, std::string& tail) override;
   FileStatus CreateEmpty(const std::string& path) override;
   FileStatus Delete(const std::string& path) override;
   FileStatus Copy(const std::string& from, const std::string& to) override;

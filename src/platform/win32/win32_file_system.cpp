@@ -52,6 +52,12 @@ std::wstring FolderOf(const std::wstring& path) {
   return path.substr(0, separator);
 }
 
+bool IsWriteProtectedOrFolder(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0;
+}
+
 bool WriteAll(HANDLE file, std::string_view bytes) {
   constexpr std::size_t kChunk = 1 << 20;
   while (!bytes.empty()) {
@@ -199,13 +205,9 @@ FileStatus Win32FileSystem::OpenForReading(const std::string& path,
 
 FileStatus Win32FileSystem::WriteWhole(const std::string& path, std::string_view bytes) {
   const std::wstring target = ToWide(path);
-  // A write-protected file stays as it is. MoveFileEx alone does not ensure that: Wine replaces a
-  // read-only target without complaint.
-  const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-    return FileStatus::kFailed;
-  }
+  // MoveFileEx alone does not keep a write-protected file as it is: Wine replaces a read-only
+  // target without complaint.
+  if (IsWriteProtectedOrFolder(target)) return FileStatus::kFailed;
 
   // The temporary file lies in the target's folder so that the final move is a rename within
   // one volume.
@@ -226,6 +228,42 @@ FileStatus Win32FileSystem::WriteWhole(const std::string& path, std::string_view
   const DWORD error = GetLastError();
   DeleteFileW(temporary);
   return StatusOf(error);
+}
+
+FileStatus Win32FileSystem::Append(const std::string& path, std::string_view bytes) {
+  const std::wstring target = ToWide(path);
+  if (IsWriteProtectedOrFolder(target)) return FileStatus::kFailed;
+  UniqueHandle file(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return LastErrorStatus();
+  const LARGE_INTEGER none{};
+  const bool written = SetFilePointerEx(file.get(), none, nullptr, FILE_END) &&
+                       WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
+  return written ? FileStatus::kOk : FileStatus::kFailed;
+}
+
+FileStatus Win32FileSystem::ReadTail(const std::string& path, std::size_t count,
+                                     std::string& tail) {
+  tail.clear();
+  UniqueHandle file(CreateFileW(ToWide(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return LastErrorStatus();
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size)) return FileStatus::kFailed;
+  const DWORD wanted =
+      static_cast<DWORD>(std::min<std::uint64_t>(static_cast<std::uint64_t>(size.QuadPart), count));
+  LARGE_INTEGER from{};
+  from.QuadPart = size.QuadPart - wanted;
+  tail.resize(wanted);
+  DWORD read = 0;
+  if (!SetFilePointerEx(file.get(), from, nullptr, FILE_BEGIN) ||
+      (wanted > 0 &&
+       (!ReadFile(file.get(), tail.data(), wanted, &read, nullptr) || read != wanted))) {
+    tail.clear();
+    return FileStatus::kFailed;
+  }
+  return FileStatus::kOk;
 }
 
 FileStatus Win32FileSystem::CreateEmpty(const std::string& path) {

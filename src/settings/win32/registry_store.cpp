@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <string_view>
 
 #include "platform/win32/registry_key.h"
 #include "platform/win32/wide_text.h"
@@ -90,26 +91,35 @@ std::vector<std::pair<std::string, std::string>> RegistryStore::Values(
   }
   DWORD count = 0;
   DWORD longest_name = 0;
+  DWORD longest_data = 0;
   if (RegQueryInfoKeyW(opened.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
-                       &longest_name, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+                       &longest_name, &longest_data, nullptr, nullptr) != ERROR_SUCCESS) {
     return values;
   }
   values.reserve(count);
+  // Each value's name, type and text in one request: a protected list of a thousand entries is
+  // read with a thousand calls, not three thousand.
   std::wstring name(longest_name + 1, L'\0');
+  std::wstring data(longest_data / sizeof(wchar_t) + 1, L'\0');
   for (DWORD index = 0;; ++index) {
     DWORD name_length = static_cast<DWORD>(name.size());
+    DWORD type = 0;
+    DWORD data_bytes = static_cast<DWORD>(data.size() * sizeof(wchar_t));
     const LONG result = RegEnumValueW(opened.get(), index, name.data(), &name_length, nullptr,
-                                      nullptr, nullptr, nullptr);
+                                      &type, reinterpret_cast<BYTE*>(data.data()), &data_bytes);
     if (result == ERROR_MORE_DATA) {
+      // A value added or grown since the key was asked about.
       name.resize(name.size() * 2);
+      data.resize(data.size() * 2);
       --index;
       continue;
     }
     if (result != ERROR_SUCCESS) break;
-    const std::wstring value_name(name.data(), name_length);
-    if (const auto text = ReadText(opened.get(), value_name.c_str())) {
-      values.emplace_back(ToUtf8(value_name), ToUtf8(*text));
-    }
+    if (type != REG_SZ) continue;
+    std::wstring_view text(data.data(), data_bytes / sizeof(wchar_t));
+    if (const auto end = text.find(L'\0'); end != std::wstring_view::npos)
+      text = text.substr(0, end);
+    values.emplace_back(ToUtf8(std::wstring_view(name.data(), name_length)), ToUtf8(text));
   }
   return values;
 }

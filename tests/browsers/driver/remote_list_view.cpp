@@ -53,6 +53,29 @@ bool Send(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& resu
   return answered;
 }
 
+// One row's first `columns` texts, through a buffer in the list's process.
+std::optional<ListRow> RowThrough(HWND list, const RemoteBuffer& buffer, int row, int columns) {
+  ListRow texts;
+  for (int column = 0; column < columns; ++column) {
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = reinterpret_cast<wchar_t*>(buffer.At(kTextOffset));
+    item.cchTextMax = kTextChars;
+    const wchar_t empty = L'\0';
+    LRESULT length = 0;
+    if (!buffer.Write(0, &item, sizeof item) || !buffer.Write(kTextOffset, &empty, sizeof empty) ||
+        !Send(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+              reinterpret_cast<LPARAM>(buffer.At(0)), length)) {
+      return std::nullopt;
+    }
+    wchar_t text[kTextChars] = {};
+    if (!buffer.Read(kTextOffset, text, sizeof text)) return std::nullopt;
+    text[kTextChars - 1] = L'\0';
+    texts.push_back(ToUtf8(text));
+  }
+  return texts;
+}
+
 }  // namespace
 
 std::optional<std::vector<ListRow>> RemoteListView::Rows(int columns) const {
@@ -62,28 +85,17 @@ std::optional<std::vector<ListRow>> RemoteListView::Rows(int columns) const {
   if (!buffer) return std::nullopt;
   std::vector<ListRow> rows;
   for (int row = 0; row < static_cast<int>(count); ++row) {
-    ListRow texts;
-    for (int column = 0; column < columns; ++column) {
-      LVITEMW item{};
-      item.iSubItem = column;
-      item.pszText = reinterpret_cast<wchar_t*>(buffer.At(kTextOffset));
-      item.cchTextMax = kTextChars;
-      const wchar_t empty = L'\0';
-      LRESULT length = 0;
-      if (!buffer.Write(0, &item, sizeof item) ||
-          !buffer.Write(kTextOffset, &empty, sizeof empty) ||
-          !Send(list_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
-                reinterpret_cast<LPARAM>(buffer.At(0)), length)) {
-        return std::nullopt;
-      }
-      wchar_t text[kTextChars] = {};
-      if (!buffer.Read(kTextOffset, text, sizeof text)) return std::nullopt;
-      text[kTextChars - 1] = L'\0';
-      texts.push_back(ToUtf8(text));
-    }
-    rows.push_back(std::move(texts));
+    auto texts = RowThrough(list_, buffer, row, columns);
+    if (!texts) return std::nullopt;
+    rows.push_back(std::move(*texts));
   }
   return rows;
+}
+
+std::optional<ListRow> RemoteListView::Row(int row, int columns) const {
+  const RemoteBuffer buffer(process_, kBufferBytes);
+  if (!buffer) return std::nullopt;
+  return RowThrough(list_, buffer, row, columns);
 }
 
 bool RemoteListView::Select(int row) const {

@@ -21,6 +21,8 @@ class RemoteListView {
 
   // Every row's first `columns` texts; nothing when the list did not answer.
   std::optional<std::vector<ListRow>> Rows(int columns) const;
+  // One row's first `columns` texts; nothing when the list did not answer.
+  std::optional<ListRow> Row(int row, int columns) const;
   // Makes `row` the selected and focused row, as a click on it does.
   bool Select(int row) const;
 
