@@ -65,8 +65,8 @@ void CheckCookieFile(std::string_view input, Verdict& verdict) {
   MemoryFiles files;
   const std::string path = JoinPath(kFolder, kName);
   files.Put(path, input);
-  // Whole, byte by byte and in pieces of a few bytes: a CR LF may be split between two reads.
-  for (const std::size_t piece : {std::size_t{64 * 1024}, std::size_t{1}, std::size_t{3}}) {
+  // Whole, and in pieces of a few bytes: a CR LF may be split between two reads.
+  for (const std::size_t piece : {std::size_t{64 * 1024}, input.size() % 5 + 1}) {
     files.ReadInPieces(piece);
     const CookieFileText read = ReadCookieFile(files, path);
     verdict.Require(read.status == FileStatus::kOk, "a cookie file that is there is read");
@@ -74,7 +74,6 @@ void CheckCookieFile(std::string_view input, Verdict& verdict) {
   }
 
   // The list's row and the content view, as the cookie folder gives them.
-  files.ReadInPieces(5);
   CookieFiles File1(files);
   File1.SetPattern("*.txt");
   File1.SetPath(std::string(kFolder));

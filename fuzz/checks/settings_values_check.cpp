@@ -3,6 +3,7 @@
 // protect and an unprotect of one name. The input holds the values one after another, each ended
 // by a NUL: "Items", "Counter", "IconIfy", the name to protect, then pairs of an entry number (the
 // key is "CName" and the number) and its value.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <optional>
