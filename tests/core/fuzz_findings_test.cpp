@@ -2,6 +2,7 @@
 // target: tests/core/fuzz_findings/<target>/<input>.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ fuzz::CheckFunction CheckOf(std::string_view path) {
     if (check.target == target) return check.check;
   }
   return nullptr;
+}
+
+void PrintTo(const FuzzFinding& finding, std::ostream* out) {
+  *out << finding.path;
 }
 
 class FuzzFindingTest : public ::testing::TestWithParam<FuzzFinding> {};

@@ -139,6 +139,11 @@ std::optional<bool> SqliteDatabase::UsesWriteAheadLog() {
   return mode->Text(0) == "wal";
 }
 
+bool SqliteDatabase::PassesQuickCheck() {
+  auto check = Prepare("PRAGMA quick_check(1)");
+  return check && check->Next() == SqliteStatement::Step::kRow && check->Text(0) == "ok";
+}
+
 void SqliteDatabase::KeepWriteAheadLog() {
   int keep = 1;
   sqlite3_file_control(database_.get(), "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
