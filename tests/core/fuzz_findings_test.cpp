@@ -10,6 +10,11 @@
 #include "fuzz_findings.h"
 
 namespace krumel::testing {
+
+void PrintTo(const FuzzFinding& finding, std::ostream* out) {
+  *out << finding.path;
+}
+
 namespace {
 
 fuzz::CheckFunction CheckOf(std::string_view path) {
@@ -18,10 +23,6 @@ fuzz::CheckFunction CheckOf(std::string_view path) {
     if (check.target == target) return check.check;
   }
   return nullptr;
-}
-
-void PrintTo(const FuzzFinding& finding, std::ostream* out) {
-  *out << finding.path;
 }
 
 class FuzzFindingTest : public ::testing::TestWithParam<FuzzFinding> {};
