@@ -80,6 +80,9 @@ TEST(FirefoxProfiles, TheDefaultComesFirstAndTheOthersByName) {
        "\xEF\xBB\xBF; written by hand\r\n[Profile0]\r\nIsRelative=1\r\nPath=Profiles/x.nameless\r\n"
        "[Profile1]\r\nName=pathless\r\n",
        {FirefoxAt("x.nameless", "F\\Profiles\\x.nameless")}},
+      {"a path of separators alone has no last part and is labelled by itself",
+       "[Profile0]\nName=a\nIsRelative=1\nPath=Profiles/a\nDefault=1\n[Profile1]\nPath=/\n",
+       {FirefoxAt("", "F\\Profiles\\a"), FirefoxAt("\\", "\\")}},
       {"nothing", "", {}},
   };
   for (const auto& ini : cases) {

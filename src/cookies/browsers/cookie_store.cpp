@@ -113,6 +113,9 @@ std::optional<std::uint64_t> DeleteSites(SqliteDatabase& store, const StoreForma
                                          const std::vector<std::string>& sites) {
   Transaction transaction(store);
   if (!transaction.IsOpen()) return std::nullopt;
+  // Deleting from a damaged file damages it further: rows of other sites can turn up in place of
+  // the deleted ones. Such a store is left for its browser to repair or replace.
+  if (!store.PassesQuickCheck()) return std::nullopt;
   auto statement = store.Prepare(format.delete_statement);
   if (!statement) return std::nullopt;
   std::uint64_t deleted = 0;

@@ -53,7 +53,8 @@ std::optional<std::vector<StoreCookie>> ReadCookiesOf(SqliteDatabase& store,
                                                       std::string_view site);
 
 // Deletes every cookie of these sites in one transaction. Gives the number of sites that had
-// cookies to delete, or nothing when the transaction failed and the store is as it was.
+// cookies to delete, or nothing when the transaction failed and the store is as it was; a store
+// whose file SQLite's quick check finds damaged is not written.
 std::optional<std::uint64_t> DeleteSites(SqliteDatabase& store, const StoreFormat& format,
                                          const std::vector<std::string>& sites);
 

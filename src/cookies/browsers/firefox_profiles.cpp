@@ -119,6 +119,9 @@ std::vector<BrowserProfile> FirefoxProfilesFromIni(std::string_view ini,
         .lock_path = JoinPath(folder, "parent.lock"),
     };
     if (profile.profile.empty()) profile.profile = LastPart(WithBackslashes(*path));
+    // A path of separators alone has no last part; an empty label would make its rows look like
+    // the default profile's.
+    if (profile.profile.empty()) profile.profile = WithBackslashes(*path);
     others.push_back(std::move(profile));
     folded_paths.push_back(Folded(*path));
   }

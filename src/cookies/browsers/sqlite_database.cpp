@@ -108,6 +108,9 @@ std::optional<SqliteDatabase> SqliteDatabase::Open(const std::string& path, Open
       sqlite3_open_v2(FileUri(path, mode).c_str(), &raw, access | SQLITE_OPEN_URI, nullptr);
   SqliteDatabase database(raw);
   if (result != SQLITE_OK) return std::nullopt;
+  // Checks each cell of a page as it is read, so that a damaged file fails the same way at every
+  // read instead of giving rows made of whatever lies beyond the damage.
+  sqlite3_exec(raw, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
   if (mode != OpenMode::kReadWrite) {
     // A reader that is the last to close a WAL store would otherwise try to checkpoint it, and
     // on Windows, where its locks succeed, delete the log file after an empty checkpoint.
@@ -137,6 +140,11 @@ std::optional<bool> SqliteDatabase::UsesWriteAheadLog() {
   auto mode = Prepare("PRAGMA journal_mode");
   if (!mode || mode->Next() != SqliteStatement::Step::kRow) return std::nullopt;
   return mode->Text(0) == "wal";
+}
+
+bool SqliteDatabase::PassesQuickCheck() {
+  auto check = Prepare("PRAGMA quick_check(1)");
+  return check && check->Next() == SqliteStatement::Step::kRow && check->Text(0) == "ok";
 }
 
 void SqliteDatabase::KeepWriteAheadLog() {

@@ -63,6 +63,9 @@ class SqliteDatabase {
   // Whether the store keeps its changes in a write-ahead log ("journal_mode" "wal"); nothing
   // when the store cannot be asked.
   std::optional<bool> UsesWriteAheadLog();
+  // Whether SQLite's quick check finds the file's structure sound; false when it finds damage or
+  // cannot tell.
+  bool PassesQuickCheck();
   // Keeps the write-ahead log file when the connection closes, where SQLite would delete it.
   void KeepWriteAheadLog();
 
