@@ -76,7 +76,8 @@ using Values = std::map<std::string, std::string>;
 
 Values StartupValues(const MemoryStore& store) {
   Values values;
-  for (const auto& [key, text] : store.Values(kSectionStartup)) values[key] = text;
+  for (const StoredValue& value : store.Values(kSectionStartup).value())
+    values[value.key] = value.text.value();
   return values;
 }
 
