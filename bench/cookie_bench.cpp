@@ -242,6 +242,7 @@ bool MeasureChanges(const fs::path& folder, FileSystem& disk, double start_ms) {
   window.selected.FillCookieList();
   log.StartLogSession();
   window.state.LastCheck = window.clock.Now();
+  check.Start();
   check.Timer3_Timer();  // takes the folder watch's first answer
 
   std::vector<double> tick_times;

@@ -207,6 +207,10 @@ void Form1::AddTrayIcon() {
   });
 }
 
+void Form1::StartNewCookieCheck() {
+  s_.check.Start();
+}
+
 void Form1::StartLogSession() {
   s_.log.StartLogSession();
 }

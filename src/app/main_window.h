@@ -102,6 +102,7 @@ class Form1 final : public Form,
   void InitCookieFiles() override;
   void FillCookieList() override;
   void AddTrayIcon() override;
+  void StartNewCookieCheck() override;
   void StartLogSession() override;
   void SetAlarmMarks() override;
   void DeleteUnprotected() override;

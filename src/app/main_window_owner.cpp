@@ -55,6 +55,7 @@ MainWindowOwner::MainWindowOwner(ProgramServices services)
                                .state = state_,
                                .end_program = services_.end_program}) {
   state_.ProgramFolder = services_.program_folder;
+  selected_.SetSweepObserver(&check_);
 }
 
 }  // namespace krumel

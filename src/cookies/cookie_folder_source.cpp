@@ -16,6 +16,7 @@ void CookieFolderSource::RefreshIfChanged() {
 }
 
 void CookieFolderSource::UpdateRows() {
+  ++rows_version_;
   std::unordered_map<std::string, Known> still_known;
   still_known.reserve(File1_.Count());
   rows_.clear();
@@ -47,7 +48,9 @@ SweepResult CookieFolderSource::DeleteUnprotected(const ProtectedList& protected
   SweepResult result;
   for (const FileEntry& entry : File1_.Entries()) {
     if (protected_list.Contains(entry.name)) continue;
-    if (files_.Delete(JoinPath(File1_.Path(), entry.name)) == FileStatus::kOk) ++result.deleted;
+    if (files_.Delete(JoinPath(File1_.Path(), entry.name)) != FileStatus::kOk) continue;
+    ++result.deleted;
+    result.deleted_names.push_back(entry.name);
   }
   return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ class CookieFolderSource final : public CookieSource {
   void Refresh() override;
   void RefreshIfChanged() override;
   const std::vector<SourceRow>& Rows() const override { return rows_; }
+  std::uint64_t RowsVersion() const override { return rows_version_; }
+  // The folder is one origin, key "".
+  std::vector<RowGroup> Groups() const override { return {RowGroup{"", 0, rows_.size(), true}}; }
   // The files of the listing, also one that went away before it could be read.
   std::size_t Count() const override { return File1_.Count(); }
   // Deletes every file of the listing as last refreshed that is not protected; a file that is
@@ -44,6 +48,7 @@ class CookieFolderSource final : public CookieSource {
   FileSystem& files_;
   CookieFiles& File1_;
   std::vector<SourceRow> rows_;
+  std::uint64_t rows_version_ = 0;
   std::unordered_map<std::string, Known> known_;
 };
 

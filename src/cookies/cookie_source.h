@@ -26,9 +26,21 @@ struct SourceRow {
 // What a sweep of one source did.
 struct SweepResult {
   std::uint64_t deleted = 0;  // rows whose cookies are gone now
+  // The names of the rows whose cookies the sweep deleted.
+  std::vector<std::string> deleted_names;
   // The source could not be written at this moment (its browser runs); its rows stay and are
   // swept at a later sweep.
   bool deferred = false;
+};
+
+// A run of a source's rows that one origin gave: the cookie folder, or one browser profile. The
+// key names the origin across reads, and across sources that give the same origin's rows.
+struct RowGroup {
+  std::string key;
+  std::size_t begin = 0;  // the group's rows are Rows()[begin, end)
+  std::size_t end = 0;
+  // Whether the origin has ever been read; a store its browser held from the start has not.
+  bool read = true;
 };
 
 // A source of rows of the cookie list: the cookie folder, or the cookie stores of the browsers.
@@ -45,6 +57,10 @@ class CookieSource {
   virtual void RefreshIfChanged() = 0;
 
   virtual const std::vector<SourceRow>& Rows() const = 0;
+  // Changes whenever Rows() may have changed, whichever call changed them.
+  virtual std::uint64_t RowsVersion() const = 0;
+  // The origins of Rows(), in order, covering every row; an origin with no rows may be listed.
+  virtual std::vector<RowGroup> Groups() const = 0;
   // How many cookies the source held at its last read: normally its rows.
   virtual std::size_t Count() const { return Rows().size(); }
 

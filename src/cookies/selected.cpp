@@ -1,5 +1,6 @@
 #include "cookies/selected.h"
 
+#include <iterator>
 #include <utility>
 
 #include "settings/setting_number.h"
@@ -96,12 +97,7 @@ void Selected::DeleteUnprotected() {
   // Works on the sources as last read: a cookie that arrived since is neither deleted nor
   // counted.
   c_.state.CookieCount = RowCount();
-  const ProtectedList protected_list = ProtectedList::Read(c_.store);
-  std::uint64_t deleted = 0;
-  for (CookieSource* source : c_.sources)
-    deleted += source->DeleteUnprotected(protected_list).deleted;
-  RebuildCookieList();
-  AddToCounter(deleted);
+  Sweep(c_.sources);
 }
 
 bool Selected::DeleteDeferred() {
@@ -110,12 +106,25 @@ bool Selected::DeleteDeferred() {
     if (source->DeferredSweepPossible()) ready.push_back(source);
   }
   if (ready.empty()) return false;
+  Sweep(ready);
+  return true;
+}
+
+void Selected::Sweep(const std::vector<CookieSource*>& sources) {
+  // A cookie that arrived since the last tick is announced before it can be deleted unseen.
+  if (sweep_observer_) sweep_observer_->BeforeSweep();
   const ProtectedList protected_list = ProtectedList::Read(c_.store);
   std::uint64_t deleted = 0;
-  for (CookieSource* source : ready) deleted += source->DeleteUnprotected(protected_list).deleted;
+  std::vector<std::string> deleted_names;
+  for (CookieSource* source : sources) {
+    SweepResult result = source->DeleteUnprotected(protected_list);
+    deleted += result.deleted;
+    deleted_names.insert(deleted_names.end(), std::make_move_iterator(result.deleted_names.begin()),
+                         std::make_move_iterator(result.deleted_names.end()));
+  }
+  if (sweep_observer_) sweep_observer_->Swept(deleted_names);
   RebuildCookieList();
   AddToCounter(deleted);
-  return true;
 }
 
 void Selected::AddToCounter(std::uint64_t deleted) {

@@ -10,6 +10,7 @@
 #include "cookies/cookie_files.h"
 #include "cookies/cookie_source.h"
 #include "cookies/protected_list.h"
+#include "cookies/sweep_observer.h"
 #include "platform/timestamp.h"
 #include "platform/views.h"
 #include "settings/program_state.h"
@@ -42,6 +43,9 @@ inline constexpr std::string_view kInfoTitle = "Info's über ";
 class Selected {
  public:
   explicit Selected(SelectedContext context) : c_(std::move(context)) {}
+
+  // Who is told about each sweep (the new-cookie check); none by default.
+  void SetSweepObserver(SweepObserver* observer) { sweep_observer_ = observer; }
 
   // Points the listing at the cookie folder and reads it.
   void InitCookieFiles();
@@ -77,9 +81,12 @@ class Selected {
  private:
   std::vector<CookieRow> BuildRows();
   const std::string& DateText(Timestamp when);
+  // Sweeps the given sources as last read, rebuilds the list and counts what went.
+  void Sweep(const std::vector<CookieSource*>& sources);
   void AddToCounter(std::uint64_t deleted);
 
   SelectedContext c_;
+  SweepObserver* sweep_observer_ = nullptr;
   // Date texts by point in time: a rebuild formats only the dates it has not seen.
   std::unordered_map<std::int64_t, std::string> date_texts_;
 };

@@ -24,6 +24,7 @@ void Form_Load(const MainWindowLoadContext& c) {
   c.steps.FillCookieList();
   c.steps.AddTrayIcon();
   c.state.LastCheck = c.clock.Now();
+  c.steps.StartNewCookieCheck();
 
   RunQuietly([&] { c.steps.StartLogSession(); });
   RunQuietly([&] {

@@ -17,6 +17,8 @@ class MainWindowLoadSteps {
   virtual void InitCookieFiles() = 0;
   virtual void FillCookieList() = 0;
   virtual void AddTrayIcon() = 0;
+  // The new-cookie check takes the cookies listed now as there from the start.
+  virtual void StartNewCookieCheck() = 0;
   virtual void StartLogSession() = 0;
   // Sets the two alarm check marks from the state's Beep.
   virtual void SetAlarmMarks() = 0;

@@ -40,6 +40,7 @@ class FakeSteps final : public MainWindowLoadSteps {
   void InitCookieFiles() override { trace_.push_back("init " + state_.CookiePath); }
   void FillCookieList() override { trace_.push_back("fill"); }
   void AddTrayIcon() override { trace_.push_back("tray"); }
+  void StartNewCookieCheck() override { trace_.push_back("check"); }
   void StartLogSession() override {
     trace_.push_back("log");
     last_check_at_log_start = state_.LastCheck;
@@ -85,8 +86,8 @@ class MainWindowLoad : public ::testing::Test {
 TEST_F(MainWindowLoad, RunsEveryStepInOrder) {
   store.SaveSetting(kSectionStartup, "Modus", "2");
   Load();
-  EXPECT_EQ(trace, (Trace{"folders", "init C:\\Cookies", "fill", "tray", "now", "log", "marks [1]",
-                          "sweep"}));
+  EXPECT_EQ(trace, (Trace{"folders", "init C:\\Cookies", "fill", "tray", "now", "check", "log",
+                          "marks [1]", "sweep"}));
   EXPECT_EQ(state.Beep, "1");
   EXPECT_EQ(state.Modus, "2");
   // The counter is read after the sweep, so the status line shows what the sweep added.
@@ -114,7 +115,7 @@ TEST_F(MainWindowLoad, AnUnreadableLogStillLeadsToMarksSweepAndStatusLine) {
   steps.log_unreadable = true;
   store.SaveSetting(kSectionStartup, "Modus", "2");
   Load();
-  EXPECT_EQ(Trace(trace.begin() + 5, trace.end()), (Trace{"log", "marks [1]", "sweep"}));
+  EXPECT_EQ(Trace(trace.begin() + 6, trace.end()), (Trace{"log", "marks [1]", "sweep"}));
   EXPECT_EQ(text2.text, "Bisher gelöschte Cookie's:  9");
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,10 @@ class WaitingStore final : public CookieSource {
   void Refresh() override {}
   void RefreshIfChanged() override {}
   const std::vector<SourceRow>& Rows() const override { return rows_; }
+  std::uint64_t RowsVersion() const override { return 0; }
+  std::vector<RowGroup> Groups() const override {
+    return {RowGroup{"Chrome: ", 0, rows_.size(), true}};
+  }
   SweepResult DeleteUnprotected(const ProtectedList& protected_list) override {
     ++sweeps;
     SweepResult result;

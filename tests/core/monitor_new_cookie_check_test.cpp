@@ -1,161 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "cookies/cookie_files.h"
-#include "cookies/cookie_folder_source.h"
-#include "cookies/selected.h"
-#include "core/fakes.h"
-#include "core/file_system_stubs.h"
-#include "monitor/log.h"
-#include "monitor/new_cookie_check.h"
-#include "platform/portable/std_file_system.h"
-#include "settings/memory_store.h"
+#include "core/new_cookie_check_fixture.h"
 
 namespace krumel {
 namespace {
 
-using testing::FakeClock;
-using testing::FakeDates;
-using testing::FakeListView;
-using testing::FakeMessages;
-using testing::FakeStatusLine;
-using testing::TempFolder;
-
-std::filesystem::file_time_type ToFileTime(Timestamp when) {
-  using namespace std::chrono;
-  constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
-  const nanoseconds since_1970((when.ticks - kSecondsFrom1601To1970 * kTicksPerSecond) * 100);
-  return time_point_cast<file_clock::duration>(file_clock::from_sys(sys_time(since_1970)));
-}
-
-// The real file system, with the folder's change notification in the test's hands (so a test
-// says exactly when names changed), a count of folder scans, a file that vanishes at the moment
-// it is opened, and log writes that fail on demand.
-class TickFiles final : public testing::ForwardingFiles {
- public:
-  TickFiles() : ForwardingFiles(real_) {}
-
-  bool names_changed = true;
-  int scans = 0;
-  std::string vanishing_name;
-  bool fail_write = false;
-
-  std::vector<FileEntry> ListFileEntries(const std::string& folder,
-                                         const std::string& pattern) override {
-    ++scans;
-    return real_.ListFileEntries(folder, pattern);
-  }
-  std::unique_ptr<FolderWatch> WatchFolder(const std::string&) override {
-    return std::make_unique<Watch>(names_changed);
-  }
-  FileStatus OpenForReading(const std::string& path, std::unique_ptr<ByteReader>& reader) override {
-    if (!vanishing_name.empty() && path.ends_with("\\" + vanishing_name)) real_.Delete(path);
-    return real_.OpenForReading(path, reader);
-  }
-  FileStatus WriteWhole(const std::string& path, std::string_view bytes) override {
-    return fail_write ? FileStatus::kFailed : real_.WriteWhole(path, bytes);
-  }
-
- private:
-  class Watch final : public FolderWatch {
-   public:
-    explicit Watch(bool& changed) : changed_(changed) {}
-    bool NamesMayHaveChanged() override { return std::exchange(changed_, false); }
-
-   private:
-    bool& changed_;
-  };
-
-  StdFileSystem real_;
-};
-
-// Counts beeps and notes what the log held at each, to show that a beep comes before its entry.
-class CountingBeeper final : public Beeper {
- public:
-  explicit CountingBeeper(const Log& log) : log_(log) {}
-  void SystemBeep() override {
-    ++beeps;
-    log_at_beep.push_back(log_.Buffer());
-  }
-  int beeps = 0;
-  std::vector<std::string> log_at_beep;
-
- private:
-  const Log& log_;
-};
-
-class NewCookieCheckTest : public ::testing::Test {
- protected:
-  NewCookieCheckTest() {
-    state.CookiePath = cookies.Path();
-    state.ProgramFolder = program.Path();
-    state.Beep = "1";
-    state.Modus = "0";
-    store.SaveSetting(kSectionCookies, "Items", "1");
-  }
-
-  // What the main window's load does before the first tick.
-  void Load() {
-    selected.InitCookieFiles();
-    selected.FillCookieList();
-    state.LastCheck = clock.Now();
-    ASSERT_TRUE(log.StartLogSession());
-    start_line = log.Buffer();
-  }
-
-  // A time relative to the load.
-  Timestamp AtSecond(std::int64_t seconds) const {
-    return Timestamp{loaded.ticks + seconds * kTicksPerSecond};
-  }
-
-  void AddCookie(const std::string& name, Timestamp written) {
-    const auto path = cookies.Host() / name;
-    std::ofstream(path, std::ios::binary) << "id\n42\n" << name << ".example/\n0\n*\n";
-    std::filesystem::last_write_time(path, ToFileTime(written));
-    files.names_changed = true;
-  }
-  void RemoveCookie(const std::string& name) {
-    std::filesystem::remove(cookies.Host() / name);
-    files.names_changed = true;
-  }
-  bool OnDisk(const std::string& name) const {
-    return std::filesystem::exists(cookies.Host() / name);
-  }
-
-  std::string Entry(std::string_view name, Timestamp when) const {
-    return std::string(name) + " wurde angelegt am: " + dates.GeneralDate(when) + "\r\n";
-  }
-  std::vector<std::string> RowNames() const {
-    std::vector<std::string> names;
-    for (const CookieRow& row : ListView1.rows) names.push_back(row.name);
-    return names;
-  }
-
-  TempFolder cookies;
-  TempFolder program;
-  TickFiles files;
-  MemoryStore store;
-  FakeClock clock;
-  FakeDates dates;
-  ProgramState state;
-  CookieFiles File1{files};
-  CookieFolderSource cookie_folder{files, File1};
-  FakeListView ListView1;
-  FakeStatusLine Text2;
-  FakeMessages messages;
-  Selected selected{{state, store, dates, File1, {&cookie_folder}, ListView1, Text2, messages}};
-  Log log{{state, store, files, clock, dates}};
-  CountingBeeper beeper{log};
-  NewCookieCheck check{{state, clock, log, beeper, selected}};
-  const Timestamp loaded = clock.Now();
-  std::string start_line;
-};
+using testing::NewCookieCheckTest;
 
 TEST_F(NewCookieCheckTest, NewCookieIsAnnouncedLoggedAndListed) {
   AddCookie("alt.txt", AtSecond(-100));
@@ -192,60 +47,74 @@ TEST_F(NewCookieCheckTest, IdleTickNeitherScansNorTouchesAnything) {
   EXPECT_EQ(state.LastCheck, loaded);
 }
 
-TEST_F(NewCookieCheckTest, OnlyAGrowingCountIsNoticed) {
-  AddCookie("a.txt", AtSecond(-100));
+// What is new is decided by name: a file the check has not dealt with is new whatever its date,
+// and one it has dealt with is not, whatever happens to its date.
+struct ArrivalCase {
+  const char* what;
+  std::vector<std::pair<std::string, int>> at_load;  // name, date in seconds after the load
+  std::vector<std::string> removed;
+  std::vector<std::pair<std::string, int>> written;  // after the load; the same name rewrites
+  std::vector<std::pair<std::string, int>> logged;
+  friend std::ostream& operator<<(std::ostream& out, const ArrivalCase& c) { return out << c.what; }
+};
+
+class Arrival : public NewCookieCheckTest, public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(Arrival, IsLoggedOnceWithItsOwnDate) {
+  for (const auto& [name, second] : GetParam().at_load) AddCookie(name, AtSecond(second));
   Load();
   clock.Advance(30);
+  for (const auto& name : GetParam().removed) RemoveCookie(name);
+  for (const auto& [name, second] : GetParam().written) AddCookie(name, AtSecond(second));
 
-  // Replaced within one tick: the count stays, so the new file goes unnoticed.
+  check.Timer3_Timer();
+  check.Timer3_Timer();
+
+  std::string expected = start_line;
+  for (const auto& [name, second] : GetParam().logged) expected += Entry(name, AtSecond(second));
+  EXPECT_EQ(log.Buffer(), expected);
+  EXPECT_EQ(beeper.beeps, static_cast<int>(GetParam().logged.size()));
+  EXPECT_EQ(state.LastCheck, GetParam().logged.empty() ? loaded : clock.Now());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByName, Arrival,
+    ::testing::Values(
+        ArrivalCase{"dated after the load", {}, {}, {{"neu.txt", 30}}, {{"neu.txt", 30}}},
+        ArrivalCase{"dated exactly at LastCheck", {}, {}, {{"neu.txt", 0}}, {{"neu.txt", 0}}},
+        ArrivalCase{
+            "copied in with an old date", {}, {}, {{"neu.txt", -3600}}, {{"neu.txt", -3600}}},
+        ArrivalCase{
+            "two in one tick", {}, {}, {{"b.txt", 4}, {"a.txt", 3}}, {{"a.txt", 3}, {"b.txt", 4}}},
+        ArrivalCase{"one deleted and another added at once",
+                    {{"a.txt", -100}},
+                    {"a.txt"},
+                    {{"b.txt", 5}},
+                    {{"b.txt", 5}}},
+        ArrivalCase{"an old file only changed", {{"alt.txt", -100}}, {}, {{"alt.txt", 2}}, {}},
+        ArrivalCase{"a changed old file before a new one",
+                    {{"alt.txt", -100}},
+                    {},
+                    {{"alt.txt", 2}, {"neu.txt", 5}},
+                    {{"neu.txt", 5}}},
+        ArrivalCase{"only deleted", {{"a.txt", -100}}, {"a.txt"}, {}, {}}));
+
+TEST_F(NewCookieCheckTest, ADeletedFileThatComesBackIsNewAgain) {
+  AddCookie("a.txt", AtSecond(-100));
+  Load();
+  clock.Advance(10);
+
+  // A removal alone announces nothing and does not rebuild the list.
   RemoveCookie("a.txt");
-  AddCookie("b.txt", AtSecond(5));
   check.Timer3_Timer();
   EXPECT_EQ(RowNames(), std::vector<std::string>{"a.txt"});
   EXPECT_EQ(log.Buffer(), start_line);
 
-  // A falling count does nothing either, and the next growth is measured from it.
-  RemoveCookie("b.txt");
+  AddCookie("a.txt", AtSecond(8));
   check.Timer3_Timer();
   EXPECT_EQ(RowNames(), std::vector<std::string>{"a.txt"});
-
-  AddCookie("c.txt", AtSecond(20));
-  check.Timer3_Timer();
-  EXPECT_EQ(RowNames(), std::vector<std::string>{"c.txt"});
-  EXPECT_EQ(log.Buffer(), start_line + Entry("c.txt", AtSecond(20)));
-  EXPECT_EQ(beeper.beeps, 1);
+  EXPECT_EQ(log.Buffer(), start_line + Entry("a.txt", AtSecond(8)));
 }
-
-struct DateCase {
-  std::int64_t second;  // the new file's date, relative to LastCheck
-  bool logged;
-  friend std::ostream& operator<<(std::ostream& out, const DateCase& c) {
-    return out << "dated " << c.second << " s after LastCheck";
-  }
-};
-
-class NewCookieDate : public NewCookieCheckTest, public ::testing::WithParamInterface<DateCase> {};
-
-TEST_P(NewCookieDate, OnlyFilesChangedAfterLastCheckAreLogged) {
-  Load();
-  clock.Advance(30);
-  AddCookie("neu.txt", AtSecond(GetParam().second));
-
-  check.Timer3_Timer();
-
-  const bool logged = GetParam().logged;
-  EXPECT_EQ(log.Buffer(),
-            start_line + (logged ? Entry("neu.txt", AtSecond(GetParam().second)) : ""));
-  EXPECT_EQ(beeper.beeps, logged ? 1 : 0);
-  EXPECT_EQ(state.LastCheck, logged ? clock.Now() : loaded);
-  // Counted all the same: the list is rebuilt either way.
-  EXPECT_EQ(RowNames(), std::vector<std::string>{"neu.txt"});
-}
-
-INSTANTIATE_TEST_SUITE_P(AgainstLastCheck, NewCookieDate,
-                         ::testing::Values(DateCase{-3600, false},  // copied in with an old date
-                                           DateCase{0, false},      // exactly at LastCheck
-                                           DateCase{1, true}, DateCase{30, true}));
 
 TEST_F(NewCookieCheckTest, TwoNewCookiesInOneTickAreBothLogged) {
   Load();
@@ -259,20 +128,6 @@ TEST_F(NewCookieCheckTest, TwoNewCookiesInOneTickAreBothLogged) {
   EXPECT_EQ(beeper.log_at_beep,
             (std::vector<std::string>{start_line, start_line + Entry("a.txt", AtSecond(3))}));
   EXPECT_EQ(state.LastCheck, clock.Now());
-}
-
-TEST_F(NewCookieCheckTest, ChangedOldCookieIsLoggedOnceTheCountGrows) {
-  AddCookie("alt.txt", AtSecond(-100));
-  Load();
-  clock.Advance(10);
-  std::filesystem::last_write_time(cookies.Host() / "alt.txt", ToFileTime(AtSecond(2)));
-  check.Timer3_Timer();
-  EXPECT_EQ(log.Buffer(), start_line);
-
-  AddCookie("neu.txt", AtSecond(5));
-  check.Timer3_Timer();
-  EXPECT_EQ(log.Buffer(),
-            start_line + Entry("alt.txt", AtSecond(2)) + Entry("neu.txt", AtSecond(5)));
 }
 
 struct ModeCase {

@@ -54,14 +54,18 @@ void BrowserCookieStores::RefreshIfChanged() {
 }
 
 void BrowserCookieStores::BuildRows() {
+  ++rows_version_;
   rows_.clear();
+  groups_.clear();
   for (const auto& store : stores_) {
-    const std::string prefix = RowPrefix(store->Profile());
+    RowGroup group{RowPrefix(store->Profile()), rows_.size(), 0, store->EverRead()};
     for (const StoreSite& site : store->Sites()) {
-      rows_.push_back({prefix + site.site,
+      rows_.push_back({group.key + site.site,
                        site.site.empty() ? std::string(kNoProviderInformation) : site.site,
                        site.newest});
     }
+    group.end = rows_.size();
+    groups_.push_back(std::move(group));
   }
 }
 
@@ -73,6 +77,8 @@ SweepResult BrowserCookieStores::DeleteUnprotected(const ProtectedList& protecte
     const auto outcome = store->DeleteSites(
         [&](const StoreSite& site) { return !protected_list.Contains(prefix + site.site); });
     result.deleted += outcome.deleted;
+    for (const std::string& site : outcome.deleted_sites)
+      result.deleted_names.push_back(prefix + site);
     result.deferred = result.deferred || outcome.sweep == ProfileStore::Sweep::kDeferred;
     changed = changed || outcome.sweep == ProfileStore::Sweep::kDone;
   }

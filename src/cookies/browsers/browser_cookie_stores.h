@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ class BrowserCookieStores final : public CookieSource {
   // changed.
   void RefreshIfChanged() override;
   const std::vector<SourceRow>& Rows() const override { return rows_; }
+  std::uint64_t RowsVersion() const override { return rows_version_; }
+  // One group per profile, keyed by its row prefix, in discovery's order.
+  std::vector<RowGroup> Groups() const override { return groups_; }
 
   // Deletes the cookies of every site whose row the protected list does not hold, one
   // transaction per store. Counts each site whose cookies were deleted; a store whose browser
@@ -63,6 +67,8 @@ class BrowserCookieStores final : public CookieSource {
   ProfileDiscovery discovery_;
   std::vector<std::unique_ptr<ProfileStore>> stores_;
   std::vector<SourceRow> rows_;
+  std::vector<RowGroup> groups_;
+  std::uint64_t rows_version_ = 0;
 };
 
 }  // namespace krumel

@@ -54,6 +54,7 @@ bool ProfileStore::ReadFrom(StoreFiles seen) {
     sites = std::move(*read);
   }
   last_read_failed_ = false;
+  ever_read_ = true;
   if (sites == sites_) return false;
   sites_ = std::move(sites);
   return true;
@@ -71,19 +72,19 @@ ProfileStore::SweepOutcome ProfileStore::DeleteSites(
   }
   if (files_.IsHeldOpen(profile_.lock_path)) {
     sweep_deferred_ = true;
-    return {Sweep::kDeferred, 0};
+    return {Sweep::kDeferred, 0, {}};
   }
   sweep_deferred_ = false;
   const StoreFiles seen = LookAtFiles();
-  if (seen.path.empty()) return {Sweep::kFailed, 0};
+  if (seen.path.empty()) return {Sweep::kFailed, 0, {}};
   auto store = OpenStoreForWriting(opener_, seen.path);
-  if (!store) return {Sweep::kFailed, 0};
+  if (!store) return {Sweep::kFailed, 0, {}};
   const auto deleted = krumel::DeleteSites(*store, Format(), doomed);
-  if (!deleted) return {Sweep::kFailed, 0};
+  if (!deleted) return {Sweep::kFailed, 0, {}};
   std::erase_if(sites_, [&](const StoreSite& site) {
     return std::binary_search(doomed.begin(), doomed.end(), site.site);
   });
-  return {Sweep::kDone, *deleted};
+  return {Sweep::kDone, *deleted, std::move(doomed)};
 }
 
 bool ProfileStore::DeferredSweepPossible() {

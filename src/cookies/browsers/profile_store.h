@@ -32,6 +32,9 @@ class ProfileStore {
   // The sites at the last read that succeeded: kept when a later read fails, none when the store
   // is gone.
   const std::vector<StoreSite>& Sites() const { return sites_; }
+  // Whether a read has succeeded since the profile was found; until then Sites() is empty
+  // because the store could not be read, not because it holds nothing.
+  bool EverRead() const { return ever_read_; }
 
   // Reads the store. Returns whether the sites changed.
   bool Read();
@@ -48,6 +51,7 @@ class ProfileStore {
   struct SweepOutcome {
     Sweep sweep = Sweep::kDone;
     std::uint64_t deleted = 0;  // sites whose cookies were deleted
+    std::vector<std::string> deleted_sites;
   };
   // Deletes the cookies of the sites for which `deletable` is true, unless the browser runs:
   // then nothing is written and the sweep is deferred until a later sweep.
@@ -71,6 +75,7 @@ class ProfileStore {
   std::vector<StoreSite> sites_;
   bool sweep_deferred_ = false;
   bool last_read_failed_ = false;
+  bool ever_read_ = false;
 };
 
 }  // namespace krumel
