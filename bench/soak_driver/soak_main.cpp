@@ -274,6 +274,7 @@ int Soak::Report(int minutes) {
     ++lost;
     if (lost <= 20) std::printf("soak: arrived but never logged: %s\n", name.c_str());
   }
+  const std::uint64_t logged = traffic_.Arrived().size() - lost;
   // Every protected row is still listed; its cookie was never swept.
   const auto rows = user_.Rows();
   std::uint64_t kept = 0;
@@ -289,11 +290,12 @@ int Soak::Report(int minutes) {
     }
   }
   std::printf(
-      "soak: first minute: working set %.1f MB, handles %llu, GDI %llu, USER %llu; %zu samples\n",
+      "soak: first minute: working set %.1f MB, handles %llu, GDI %llu, USER %llu; %llu samples\n",
       static_cast<double>(first_minute.working_set_bytes) / (1024.0 * 1024.0),
       static_cast<unsigned long long>(first_minute.handles),
       static_cast<unsigned long long>(first_minute.gdi_objects),
-      static_cast<unsigned long long>(first_minute.user_objects), samples_.size());
+      static_cast<unsigned long long>(first_minute.user_objects),
+      static_cast<unsigned long long>(samples_.size()));
   std::printf(
       "soak: %llu protects, %llu unprotects, %llu sweeps by hand, %llu log views, "
       "%llu log deletions, %llu rows left by mode \"1\"\n",
@@ -302,10 +304,11 @@ int Soak::Report(int minutes) {
       static_cast<unsigned long long>(log_deletions_),
       static_cast<unsigned long long>(left_by_mode_1_));
   std::printf(
-      "soak: %d min, working set %+.1f MB, handles %s, GDI %s, USER %s, arrived %zu, "
-      "logged %zu, kept %llu, lost %llu\n",
+      "soak: %d min, working set %+.1f MB, handles %s, GDI %s, USER %s, arrived %llu, "
+      "logged %llu, kept %llu, lost %llu\n",
       minutes, working_set_mb, handles.c_str(), gdi.c_str(), user_objects.c_str(),
-      traffic_.Arrived().size(), logged_.size(), static_cast<unsigned long long>(kept),
+      static_cast<unsigned long long>(traffic_.Arrived().size()),
+      static_cast<unsigned long long>(logged), static_cast<unsigned long long>(kept),
       static_cast<unsigned long long>(lost));
   const bool met = !failed_ && working_set_mb < kWorkingSetGoalMb && handle_growth <= 0 &&
                    gdi_growth <= 0 && user_growth <= 0 && lost == 0 && left_by_mode_1_ == 0;
