@@ -97,7 +97,9 @@ std::string Growth(std::uint64_t ProcessSample::*count, const std::vector<Proces
     growth = 0;
     return "n/a";
   }
-  return (growth >= 0 ? "+" : "") + std::to_string(growth);
+  char text[32] = {};
+  std::snprintf(text, sizeof text, "%+lld", growth);
+  return text;
 }
 
 class Soak {

@@ -30,7 +30,11 @@ krumel=$!
   { echo "FAIL: no picture of the window"; exit 1; }
 "$KRUMEL_ROOT/scripts/screenshot" --display "$DISPLAY" "$work/screen.png" ||
   { echo "FAIL: no picture of the screen"; exit 1; }
-window=$(krumel_window_geometry "Krumel's SETUP")
+# The window's place as the X server tells it for the window of that name, apart from the
+# script's own search of the window tree.
+window=$(xwininfo -name "Krumel's SETUP" | awk '
+  /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+  /Width:/ { w = $NF } /Height:/ { h = $NF } END { print w "x" h "+" x "+" y }')
 screen=$(xwininfo -root | awk '/Width:/ { w = $NF } /Height:/ { h = $NF } END { print w "x" h }')
 
 check "the screen's picture is the whole screen" "$(identify -format %wx%h "$work/screen.png")" "$screen"
