@@ -15,7 +15,8 @@ failures=0
 for program in "$build/dist/Krumel.exe" "$build/dist/KrumelSetup.exe"; do
   [ -f "$program" ] || { echo "FAIL: no $program"; failures=$((failures + 1)); continue; }
   name=$(basename "$program")
-  imports=$("$objdump" -p "$program" | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
+  table=$("$objdump" -p "$program")
+  imports=$(awk '/DLL Name:/ { print tolower($3) }' <<<"$table" | sort -u)
   [ -n "$imports" ] || { echo "FAIL: $name imports nothing?"; failures=$((failures + 1)); }
   for dll in $imports; do
     if grep -qw -- "$dll" <<<"$known" || [[ "$dll" == api-ms-win-* ]]; then
@@ -25,7 +26,7 @@ for program in "$build/dist/Krumel.exe" "$build/dist/KrumelSetup.exe"; do
       failures=$((failures + 1))
     fi
   done
-  if "$objdump" -p "$program" | grep -q '\bSetDefaultDllDirectories\b'; then
+  if grep -qw SetDefaultDllDirectories <<<"$table"; then
     echo "ok: $name restricts where DLLs are loaded from"
   else
     echo "FAIL: $name does not call SetDefaultDllDirectories"
