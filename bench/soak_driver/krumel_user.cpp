@@ -12,20 +12,12 @@ namespace {
 constexpr int kNameColumn = 0;
 constexpr int kStatusColumn = 2;
 
-// The id of the menu entry with that text, searched through every menu of the menu bar.
-std::optional<UINT> MenuEntry(HMENU menu, const wchar_t* text) {
-  const int count = GetMenuItemCount(menu);
-  for (int position = 0; position < count; ++position) {
-    if (const HMENU sub_menu = GetSubMenu(menu, position)) {
-      if (const auto found = MenuEntry(sub_menu, text)) return found;
-      continue;
-    }
-    wchar_t entry[128] = {};
-    GetMenuStringW(menu, static_cast<UINT>(position), entry, 128, MF_BYPOSITION);
-    if (std::wstring(entry) == text) return GetMenuItemID(menu, position);
-  }
-  return std::nullopt;
-}
+// Wine keeps a menu's entries in the process that made it, so another process cannot read them.
+// The main window numbers its menu entries from 1000 in the order they are made: "Programm" has
+// six ("Öffnen" … "Beenden"), then "Log Datei" has "Log Datei anzeigen" and "Log Datei löschen".
+// A change of that order shows as a window that does not open.
+constexpr UINT kViewLogCommand = 1006;
+constexpr UINT kDeleteLogCommand = 1007;
 
 }  // namespace
 
@@ -73,9 +65,8 @@ bool KrumelUser::Sweep() const {
   return krumel_.Click(krumel_.Button(L"Alle Cookies l\u00f6schen"));
 }
 
-bool KrumelUser::PickMenuEntry(const wchar_t* text) const {
-  const auto id = MenuEntry(GetMenu(krumel_.MainWindow()), text);
-  return id && PostMessageW(krumel_.MainWindow(), WM_COMMAND, MAKEWPARAM(*id, 0), 0);
+bool KrumelUser::PickMenuEntry(UINT command) const {
+  return PostMessageW(krumel_.MainWindow(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
 }
 
 HWND KrumelUser::WaitForWindow(const wchar_t* class_name, const wchar_t* caption) const {
@@ -94,7 +85,8 @@ HWND KrumelUser::WaitForWindow(const wchar_t* class_name, const wchar_t* caption
 }
 
 bool KrumelUser::ReloadOptions() const {
-  if (!PickMenuEntry(L"&Optionen")) return false;
+  // The button "Programm Optionen" opens the same dialog as the menu entry "Optionen".
+  if (!PostMessageW(krumel_.Button(L"Programm Optionen"), BM_CLICK, 0, 0)) return false;
   const HWND options = WaitForWindow(nullptr, L"Krumel's Optionen");
   if (options == nullptr) return false;
   const HWND save = FindWindowExW(options, nullptr, L"Button", L"Speichern");
@@ -103,7 +95,7 @@ bool KrumelUser::ReloadOptions() const {
 }
 
 bool KrumelUser::ViewLog() const {
-  if (!PickMenuEntry(L"&Log Datei anzeigen")) return false;
+  if (!PickMenuEntry(kViewLogCommand)) return false;
   const HWND viewer = WaitForWindow(nullptr, L"Cookie's Log");
   if (viewer == nullptr) return false;
   PostMessageW(viewer, WM_CLOSE, 0, 0);
@@ -111,7 +103,7 @@ bool KrumelUser::ViewLog() const {
 }
 
 bool KrumelUser::DeleteLog() const {
-  if (!PickMenuEntry(L"Log Datei &l\u00f6schen")) return false;
+  if (!PickMenuEntry(kDeleteLogCommand)) return false;
   const HWND box = WaitForWindow(L"#32770", nullptr);
   if (box == nullptr) return false;
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);

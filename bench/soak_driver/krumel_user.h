@@ -39,7 +39,7 @@ class KrumelUser {
 
  private:
   bool SelectAndClick(const std::string& name, const wchar_t* button) const;
-  bool PickMenuEntry(const wchar_t* text) const;
+  bool PickMenuEntry(UINT command) const;
   HWND WaitForWindow(const wchar_t* class_name, const wchar_t* caption) const;
 
   const browser_tests::KrumelProcess& krumel_;

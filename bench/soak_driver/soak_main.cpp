@@ -258,6 +258,7 @@ bool Soak::Run(Clock::duration length) {
 }
 
 int Soak::Report(int minutes) {
+  if (krumel_.Running()) CollectLog();
   if (samples_.empty()) samples_.push_back(SampleProcess(krumel_.Process()));
   const ProcessSample first_minute = first_minute_.value_or(samples_.front());
   const double working_set_mb = (static_cast<double>(samples_.back().working_set_bytes) -
