@@ -290,7 +290,10 @@ class UnreadableList : public ProtectCommands,
     for (const char* name : {"kept.txt", "other.txt", "new.txt"}) AddCookie(name);
     selected.InitCookieFiles();
     GetParam().damage(store);
+    keys_ = store.KeyCount("Cookies");
   }
+
+  std::size_t keys_ = 0;
 };
 
 TEST_P(UnreadableList, SweepsDeleteNothingAndProtectAndUnprotectWriteNothing) {
@@ -309,7 +312,7 @@ TEST_P(UnreadableList, SweepsDeleteNothingAndProtectAndUnprotectWriteNothing) {
   store.SetUnreadable("Cookies", false);
   EXPECT_EQ(store.GetSetting("Cookies", "CName1"), "kept.txt");
   EXPECT_EQ(store.GetSetting("Cookies", "CName3"), "other.txt");
-  EXPECT_EQ(store.KeyCount("Cookies"), 3u) << "no entry written";
+  EXPECT_EQ(store.KeyCount("Cookies"), keys_) << "no entry written";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -24,7 +24,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"C:\\Users\\a\\Cookies", PathKind::kLocal},
         KindCase{"d:/profiles/x.default", PathKind::kLocal}, KindCase{"C:\\", PathKind::kLocal},
         KindCase{"\\\\?\\C:\\long\\path", PathKind::kLocal},
-        KindCase{"C:\\con.d\\console", PathKind::kLocal},    // only whole stems are devices
+        KindCase{"C:\\console\\cons.d", PathKind::kLocal},   // only whole stems are devices
         KindCase{"C:\\COM10\\LPT\\nul_", PathKind::kLocal},  // no such devices
         KindCase{"Cookies", PathKind::kRelative},
         KindCase{"Profiles\\x.default", PathKind::kRelative},
