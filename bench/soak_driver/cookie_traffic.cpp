@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <utility>
@@ -51,6 +52,10 @@ std::string InsertSite(const std::string& host) {
          ", 1, 1, 1, -1, 1, 80, " + created + ", 0, 0);";
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 std::string ChromeRowName(const std::string& host) {
@@ -72,6 +77,7 @@ bool CookieTraffic::AddCookieFile() {
   file << "visit\n1\nsite" << next_file_ << ".test/\n1536\n*\n";
   if (!file.good()) return Fail("cannot write the cookie file " + name);
   arrived_.insert(name);
+  arrived_at_[name] = SecondsSince(start_);
   return true;
 }
 
@@ -88,6 +94,7 @@ bool CookieTraffic::ChangeStore(const std::set<std::string>& spared) {
         ".test";
     if (!spared.contains(ChromeRowName(gone))) {
       sql += "DELETE FROM cookies WHERE host_key = '" + gone + "';";
+      let_go_at_.try_emplace(ChromeRowName(gone), SecondsSince(start_));
     }
   }
   sql += "COMMIT;";
@@ -97,7 +104,22 @@ bool CookieTraffic::ChangeStore(const std::set<std::string>& spared) {
   sqlite3_free(error);
   if (result != SQLITE_OK) return Fail("cannot change the Chromium store: " + message);
   arrived_.insert(ChromeRowName(host));
+  arrived_at_[ChromeRowName(host)] = SecondsSince(start_);
   return true;
+}
+
+std::string CookieTraffic::HistoryOf(const std::string& row_name) const {
+  char text[96] = {};
+  const auto arrived = arrived_at_.find(row_name);
+  const auto let_go = let_go_at_.find(row_name);
+  std::snprintf(text, sizeof text, "arrived at %.1f s",
+                arrived == arrived_at_.end() ? -1.0 : arrived->second);
+  std::string history = text;
+  if (let_go != let_go_at_.end()) {
+    std::snprintf(text, sizeof text, ", its browser let it go at %.1f s", let_go->second);
+    history += text;
+  }
+  return history;
 }
 
 }  // namespace krumel::soak

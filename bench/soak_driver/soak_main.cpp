@@ -162,6 +162,17 @@ bool Soak::ProtectOne() {
   const std::string name =
       active[std::uniform_int_distribution<std::size_t>(0, active.size() - 1)(random_)];
   if (!user_.Protect(name)) return true;  // swept meanwhile
+  // The click protects the row selected when it arrives: none, when a sweep in mode "1" took the
+  // row between reading the list and the click. Only a row the list shows as protected counts.
+  const bool shown_protected = krumel_.WaitUntil(
+      [&] {
+        const auto now = user_.Rows();
+        return now && std::any_of(now->begin(), now->end(), [&](const ListedRow& row) {
+                 return row.name == name && row.status == "Gesichert";
+               });
+      },
+      2000);
+  if (!shown_protected) return true;
   protected_.insert(name);
   ++protects_;
   return true;
@@ -275,7 +286,10 @@ int Soak::Report(int minutes) {
   for (const std::string& name : traffic_.Arrived()) {
     if (logged_.contains(name)) continue;
     ++lost;
-    if (lost <= 20) std::printf("soak: arrived but never logged: %s\n", name.c_str());
+    if (lost <= 20) {
+      std::printf("soak: arrived but never logged: %s (%s)\n", name.c_str(),
+                  traffic_.HistoryOf(name).c_str());
+    }
   }
   const std::uint64_t logged = traffic_.Arrived().size() - lost;
   // Every protected row is still listed; its cookie was never swept.
