@@ -1,82 +1,132 @@
 #include "monitor/cookie_arrivals.h"
 
-#include <string_view>
+#include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace krumel {
+namespace {
+
+// Every run of rows of the sources with the origin it belongs to; origins never read are left
+// out, as nothing is known of them yet.
+template <typename Run>
+std::vector<Run> RunsOf(const std::vector<CookieSource*>& sources) {
+  std::vector<Run> runs;
+  for (const CookieSource* source : sources) {
+    for (RowGroup& group : source->Groups()) {
+      if (group.read) runs.push_back({source, std::move(group)});
+    }
+  }
+  return runs;
+}
+
+}  // namespace
 
 void CookieArrivals::Start(const std::vector<CookieSource*>& sources, Timestamp started) {
   started_ = started;
-  seen_.clear();
   origins_.clear();
-  compared_versions_.assign(sources.size(), 0);
   unfinished_ = false;
-  ++comparison_;
-  for (std::size_t i = 0; i < sources.size(); ++i) {
-    const CookieSource& source = *sources[i];
-    compared_versions_[i] = source.RowsVersion();
-    for (const RowGroup& group : source.Groups()) {
-      // An origin that could not be read at the start is not known yet: its first read decides
-      // by the rows' dates.
-      if (!group.read) continue;
-      origins_.insert(group.key);
-      for (std::size_t row = group.begin; row < group.end; ++row)
-        seen_.insert_or_assign(source.Rows()[row].name, comparison_);
-    }
+  looked_at_versions_.clear();
+  for (const CookieSource* source : sources) looked_at_versions_.push_back(source->RowsVersion());
+  ++look_;
+  for (const Run& run : RunsOf<Run>(sources)) {
+    Names& names = origins_[run.group.key];
+    names.reserve(names.size() + run.group.end - run.group.begin);
+    for (std::size_t row = run.group.begin; row < run.group.end; ++row)
+      names.insert_or_assign(run.source->Rows()[row].name, look_);
   }
 }
 
-bool CookieArrivals::AnySourceChanged(const std::vector<CookieSource*>& sources) {
-  compared_versions_.resize(sources.size(), 0);
-  bool changed = false;
+std::vector<std::string> CookieArrivals::ChangedOrigins(const std::vector<CookieSource*>& sources,
+                                                        const std::vector<Run>& runs) {
+  looked_at_versions_.resize(sources.size(), 0);
+  std::unordered_set<const CookieSource*> changed;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const std::uint64_t version = sources[i]->RowsVersion();
-    changed = changed || version != compared_versions_[i];
-    compared_versions_[i] = version;
+    if (unfinished_ || version != looked_at_versions_[i]) changed.insert(sources[i]);
+    looked_at_versions_[i] = version;
   }
-  return changed;
+  std::vector<std::string> keys;
+  for (const Run& run : runs) {
+    if (changed.contains(run.source) &&
+        std::find(keys.begin(), keys.end(), run.group.key) == keys.end())
+      keys.push_back(run.group.key);
+  }
+  return keys;
 }
 
-std::vector<const SourceRow*> CookieArrivals::TakeNew(const std::vector<CookieSource*>& sources) {
-  std::vector<const SourceRow*> arrived;
-  if (!AnySourceChanged(sources) && !unfinished_) return arrived;
+std::vector<CookieArrivals::Arrival> CookieArrivals::TakeNew(
+    const std::vector<CookieSource*>& sources) {
+  std::vector<Arrival> arrived;
+  const std::vector<Run> runs = RunsOf<Run>(sources);
+  const std::vector<std::string> changed = ChangedOrigins(sources, runs);
 
-  ++comparison_;
-  std::unordered_set<std::string> origins;
+  // Origins no source gives any more are forgotten: should they come again, they are read for
+  // the first time.
+  std::erase_if(origins_, [&](const auto& origin) {
+    return std::none_of(runs.begin(), runs.end(),
+                        [&](const Run& run) { return run.group.key == origin.first; });
+  });
+  for (const std::string& key : changed) {
+    const auto known = origins_.find(key);
+    const bool first_read = known == origins_.end();
+    Compare(first_read ? origins_[key] : known->second, first_read, runs, key, arrived);
+  }
+  // In the sources' order, as the list shows them.
+  std::vector<Arrival> ordered;
+  ordered.reserve(arrived.size());
+  for (const Run& run : runs) {
+    const SourceRow* first = run.source->Rows().data() + run.group.begin;
+    const SourceRow* last = run.source->Rows().data() + run.group.end;
+    for (const Arrival& arrival : arrived) {
+      if (arrival.row >= first && arrival.row < last) ordered.push_back(arrival);
+    }
+  }
+  unfinished_ = !ordered.empty();
+  return ordered;
+}
+
+void CookieArrivals::Compare(Names& names, bool first_read, const std::vector<Run>& runs,
+                             std::string_view key, std::vector<Arrival>& arrived) {
+  ++look_;
+  std::size_t found = 0;
   // Two profiles of the same name give the same row names; such a row arrives once.
   std::unordered_set<std::string_view> arriving;
-  for (const CookieSource* source : sources) {
-    for (const RowGroup& group : source->Groups()) {
-      if (!group.read) continue;
-      origins.insert(group.key);
-      const bool first_read = !origins_.contains(group.key);
-      for (std::size_t index = group.begin; index < group.end; ++index) {
-        const SourceRow& row = source->Rows()[index];
-        const auto known = seen_.find(row.name);
-        if (known != seen_.end()) {
-          known->second = comparison_;
-        } else if (first_read && !(row.date && *row.date > started_)) {
-          // Set while the store could not be read, before the program started: not an arrival.
-          seen_.emplace(row.name, comparison_);
-        } else if (arriving.insert(row.name).second) {
-          arrived.push_back(&row);
-        }
+  for (const Run& run : runs) {
+    if (run.group.key != key) continue;
+    for (std::size_t index = run.group.begin; index < run.group.end; ++index) {
+      const SourceRow& row = run.source->Rows()[index];
+      const auto known = names.find(row.name);
+      if (known != names.end()) {
+        if (std::exchange(known->second, look_) != look_) ++found;
+      } else if (first_read && !(row.date && *row.date > started_)) {
+        // Set while the store could not be read, before the program started: no arrival.
+        names.emplace(row.name, look_);
+        ++found;
+      } else if (arriving.insert(row.name).second) {
+        arrived.push_back({&row, &names});
       }
     }
   }
-  // Origins and names that are gone are forgotten: should they come again, they are new.
-  origins_ = std::move(origins);
-  std::erase_if(seen_, [this](const auto& entry) { return entry.second != comparison_; });
-  unfinished_ = !arrived.empty();
-  return arrived;
+  // Names whose rows are gone are forgotten: should they come again, they are new.
+  if (found < names.size())
+    std::erase_if(names, [this](const auto& name) { return name.second != look_; });
 }
 
-void CookieArrivals::Remember(const SourceRow& row) {
-  seen_.insert_or_assign(row.name, comparison_);
+void CookieArrivals::Remember(const Arrival& arrival) {
+  arrival.origin->insert_or_assign(arrival.row->name, look_);
 }
 
 void CookieArrivals::Forget(const std::vector<std::string>& names) {
-  for (const std::string& name : names) seen_.erase(name);
+  for (auto& [key, known] : origins_) {
+    for (const std::string& name : names) known.erase(name);
+  }
+}
+
+std::size_t CookieArrivals::Size() const {
+  std::size_t size = 0;
+  for (const auto& [key, names] : origins_) size += names.size();
+  return size;
 }
 
 }  // namespace krumel

@@ -19,13 +19,14 @@ void NewCookieCheck::Timer3_Timer() {
 }
 
 bool NewCookieCheck::AnnounceNew() {
-  const std::vector<const SourceRow*> arrived = arrivals_.TakeNew(c_.selected.Sources());
-  for (const SourceRow* row : arrived) {
+  const std::vector<CookieArrivals::Arrival> arrived = arrivals_.TakeNew(c_.selected.Sources());
+  for (const CookieArrivals::Arrival& arrival : arrived) {
+    const SourceRow* row = arrival.row;
     if (c_.state.Beep == "1") c_.beeper.SystemBeep();
     // A row whose date could not be read is logged with the moment it was noticed.
     c_.log.WriteLogEntry(row->name, row->date ? *row->date : c_.clock.Now());
     c_.state.LastCheck = c_.clock.Now();
-    arrivals_.Remember(*row);
+    arrivals_.Remember(arrival);
   }
   arrivals_.AllDealtWith();
   return !arrived.empty();

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "app/main_window.h"
 #include "app/window_names.h"
@@ -109,6 +111,56 @@ class KrumelProcess : public MainWindowTest {
            krumel.WaitUntil([&] { return !IsWindowVisible(krumel.MainWindow()); });
   }
 };
+
+// A cookie that arrives right before a user's command, whose rebuild lists it before the next tick
+// has looked: every one is logged, and in mode "1" swept.
+class ArrivalsNextToCommands : public KrumelProcess,
+                               public ::testing::WithParamInterface<const char*> {
+ protected:
+  ArrivalsNextToCommands() {
+    store.SaveSetting(kSectionStartup, "IconIfy", "0");
+    store.SaveSetting(kSectionStartup, "Modus", GetParam());
+    std::filesystem::remove(ProgramLog());
+  }
+  static std::filesystem::path ProgramLog() { return ProgramFile().parent_path() / "Cookies.log"; }
+  static std::string LogText() {
+    std::ifstream in(ProgramLog(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_P(ArrivalsNextToCommands, AreAllLogged) {
+  const bool sweeps = std::string_view(GetParam()) == "1";
+  RunningProgram krumel;
+  ASSERT_TRUE(krumel.Started()) << ProgramFile().string();
+  ASSERT_TRUE(krumel.WaitUntil([&] { return IsWindowVisible(krumel.MainWindow()) != FALSE; }));
+  const HWND main = krumel.MainWindow();
+  const HWND list = FindWindowExW(main, nullptr, L"SysListView32", nullptr);
+  const HWND protect = FindWindowExW(main, nullptr, L"Button", L"Cookie sichern");
+  const HWND unprotect = FindWindowExW(main, nullptr, L"Button", L"Sicherung aufheben");
+  ASSERT_TRUE(list && protect && unprotect);
+
+  for (int arrival = 0; arrival < 6; ++arrival) {
+    const std::string name = "neu" + std::to_string(arrival) + "@site.txt";
+    AddCookieFile(name, "id\n1\nsite.example/\n");
+    // The first row selected, then protected or unprotected; or a rebuild with no row selected.
+    if (arrival % 3 != 2) PostMessageW(list, WM_KEYDOWN, VK_HOME, 0);
+    PostMessageW(arrival % 3 == 1 ? unprotect : protect, BM_CLICK, 0, 0);
+
+    EXPECT_TRUE(krumel.WaitUntil([&] {
+      return LogText().find(name + " wurde angelegt am: ") != std::string::npos;
+    })) << name
+        << " never logged; the log:\n"
+        << LogText();
+    if (sweeps) {
+      EXPECT_TRUE(krumel.WaitUntil([&] { return !std::filesystem::exists(CookieFile(name)); }))
+          << name << " not swept";
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(CookieFile("anna@werbung.txt")) != sweeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modus, ArrivalsNextToCommands, ::testing::Values("0", "1"));
 
 TEST_F(KrumelProcess, EndFromTheTrayMenuEndsTheHiddenProgram) {
   RunningProgram krumel;

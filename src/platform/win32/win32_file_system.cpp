@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/win32/folder_change_watch.h"
 #include "platform/win32/scoped_handle.h"
 #include "platform/win32/wide_text.h"
 
@@ -76,35 +77,6 @@ class Win32ByteReader final : public ByteReader {
 
  private:
   UniqueHandle file_;
-};
-
-// The change notification is re-armed inside the call that reports it, before the caller reads
-// the folder again, so a change made during that reading is reported by the next call.
-class ChangeNotificationWatch final : public FolderWatch {
- public:
-  explicit ChangeNotificationWatch(ChangeNotificationHandle handle) : handle_(std::move(handle)) {}
-
-  bool NamesMayHaveChanged() override {
-    if (!handle_) return true;
-    bool changed = std::exchange(first_call_, false);
-    switch (WaitForSingleObject(handle_.get(), 0)) {
-      case WAIT_TIMEOUT:
-        break;
-      case WAIT_OBJECT_0:
-        changed = true;
-        if (!FindNextChangeNotification(handle_.get())) handle_.Reset();
-        break;
-      default:
-        changed = true;
-        handle_.Reset();
-        break;
-    }
-    return changed;
-  }
-
- private:
-  ChangeNotificationHandle handle_;
-  bool first_call_ = true;
 };
 
 }  // namespace
@@ -203,12 +175,7 @@ bool Win32FileSystem::IsHeldOpen(const std::string& path) {
 }
 
 std::unique_ptr<FolderWatch> Win32FileSystem::WatchFolder(const std::string& folder) {
-  ChangeNotificationHandle handle;
-  if (!folder.empty()) {
-    handle.Reset(FindFirstChangeNotificationW(
-        ToWide(folder).c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME));
-  }
-  return std::make_unique<ChangeNotificationWatch>(std::move(handle));
+  return std::make_unique<FolderChangeWatch>(ToWide(folder));
 }
 
 std::optional<Timestamp> Win32FileSystem::LastWriteTime(const std::string& path) {

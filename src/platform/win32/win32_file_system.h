@@ -14,8 +14,8 @@ class Win32FileSystem final : public FileSystem {
   std::optional<FileStamp> Stamp(const std::string& path) override;
   // Tries to open the file for writing without sharing: a sharing violation means it is held.
   bool IsHeldOpen(const std::string& path) override;
-  // Answers from a change notification on the folder's file names; a folder that cannot be
-  // watched always answers true.
+  // Answers from change notifications on the folder's names and on its parent's folder names
+  // (the folder itself replaced); a folder that cannot be watched always answers true.
   std::unique_ptr<FolderWatch> WatchFolder(const std::string& folder) override;
   std::optional<Timestamp> LastWriteTime(const std::string& path) override;
   FileStatus OpenForReading(const std::string& path, std::unique_ptr<ByteReader>& reader) override;
