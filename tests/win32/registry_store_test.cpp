@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedListCase{"items_expandable", REG_EXPAND_SZ, REG_SZ, false},
                       DamagedListCase{"entry_number", REG_SZ, REG_DWORD, false},
                       DamagedListCase{"entry_binary", REG_SZ, REG_BINARY, false}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& param_info) { return std::string(param_info.param.what); });
 
 TEST_F(RegistryStoreTest, AProtectedListThatCannotBeOpenedProtectsEverything) {
   store.SaveSetting("Cookies", "Items", "1");
