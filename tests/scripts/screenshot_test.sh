@@ -12,6 +12,7 @@ work=$(mktemp -d)
 krumel=""
 cleanup() {
   [ -z "$krumel" ] || kill "$krumel" 2>/dev/null
+  krumel_wine_quiet wine reg add 'HKCU\Control Panel\Desktop' /v CursorBlinkRate /d 530 /f
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -22,8 +23,10 @@ check() {
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 part() { tr 'x+' '  ' <<<"$1" | cut -d' ' -f"$2"; }
 
-# Without settings, Krumel's starts with its first-run dialog.
+# Without settings, Krumel's starts with its first-run dialog. Its caret does not blink: the two
+# pictures are taken moments apart and must show the same.
 krumel_wine_quiet wine reg delete 'HKCU\Software\Krumel' /f
+krumel_wine_quiet wine reg add 'HKCU\Control Panel\Desktop' /v CursorBlinkRate /d -1 /f
 wine "$build/dist/Krumel.exe" >/dev/null 2>&1 </dev/null &
 krumel=$!
 "$KRUMEL_ROOT/scripts/screenshot" --display "$DISPLAY" --window "Krumel's SETUP" "$work/window.png" ||
