@@ -136,8 +136,11 @@ void CheckSettingsValues(std::string_view input, Verdict& verdict) {
   std::size_t covered = 0;
   bool name_stored = false;
   std::vector<std::string> protected_names;
-  for (const auto& [key, value] : settings.Values(kSectionCookies)) {
+  const auto values = settings.Values(kSectionCookies);
+  verdict.Require(values.has_value(), "a store in memory can always be read");
+  for (const auto& [key, text] : values.value_or(std::vector<StoredValue>{})) {
     if (key.size() < 5 || !(key.starts_with("CName") || key.starts_with("cname"))) continue;
+    const std::string value = text.value_or(std::string());
     const std::string_view number = std::string_view(key).substr(5);
     verdict.Require(item_count.CoversEntryNumber(number) == CoveredByValue(number, item_count),
                     "an entry number counts when it is canonical and from 1 to Items");

@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "app/single_instance.h"
 #include "app/system_main_window.h"
+#include "platform/win32/dll_search.h"
 #include "platform/win32/process_start.h"
 #include "settings/win32/registry_store.h"
 
@@ -38,6 +39,7 @@ int RunProgram() {
 }  // namespace krumel
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  krumel::LoadDllsFromTheSystemFolderOnly();
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES;

@@ -1,5 +1,7 @@
 #include "cookies/cookie_files.h"
 
+#include <algorithm>
+
 namespace krumel {
 
 void CookieFiles::SetPath(std::string folder) {
@@ -25,6 +27,11 @@ bool CookieFiles::RefreshIfChanged() {
   if (watch_ && !watch_->NamesMayHaveChanged()) return false;
   entries_ = files_.ListFileEntries(folder_, pattern_);
   return true;
+}
+
+bool CookieFiles::Lists(std::string_view name) const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [name](const FileEntry& entry) { return entry.name == name; });
 }
 
 }  // namespace krumel

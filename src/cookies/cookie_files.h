@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -33,6 +34,8 @@ class CookieFiles {
   const std::string& Name(std::size_t index) const { return entries_[index].name; }
   // Each listed file with the size and write time the listing found.
   const std::vector<FileEntry>& Entries() const { return entries_; }
+  // Whether the listing named a file exactly so.
+  bool Lists(std::string_view name) const;
   const std::string& Path() const { return folder_; }
 
  private:

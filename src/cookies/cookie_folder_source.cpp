@@ -56,9 +56,10 @@ SweepResult CookieFolderSource::DeleteUnprotected(const ProtectedList& protected
 }
 
 std::optional<std::string> CookieFolderSource::ContentOf(std::string_view row_name) {
-  // Without a cookie folder there is no file to show; "\" and a name would be read from the
-  // root of the current drive.
-  if (File1_.Path().empty()) return std::nullopt;
+  // Only a file that the folder's listing named: a row of another source may be named anything,
+  // such as "x\..\..\secret" or "COM1", which read as a path would name a file outside the
+  // folder or a device. Without a cookie folder the listing is empty.
+  if (!File1_.Lists(row_name)) return std::nullopt;
   return ReadCookieText(files_, JoinPath(File1_.Path(), row_name));
 }
 

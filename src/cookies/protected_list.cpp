@@ -32,18 +32,22 @@ bool LessByNumber(const ProtectedList::Entry& a, const ProtectedList::Entry& b) 
 }  // namespace
 
 ProtectedList ProtectedList::Read(const SettingsStore& store) {
-  const auto values = store.Values(kSectionCookies);
   ProtectedList list;
-  for (const auto& [key, value] : values) {
-    if (SameLetters(key, kItemsKey)) list.items_ = DecimalCount::FromSetting(value);
+  const auto values = store.Values(kSectionCookies);
+  if (!values) return Unreadable();
+  for (const StoredValue& value : *values) {
+    if (!SameLetters(value.key, kItemsKey)) continue;
+    if (!value.text) return Unreadable();
+    list.items_ = DecimalCount::FromSetting(*value.text);
   }
-  for (const auto& [key, value] : values) {
-    const auto number = EntryNumberOf(key);
+  for (const StoredValue& value : *values) {
+    const auto number = EntryNumberOf(value.key);
     // Only a key that a look-up of "CName" plus n for n from 1 to "Items" would find counts:
     // "CName01" or "CName0" are never asked for.
     if (!number || !list.items_.CoversEntryNumber(*number)) continue;
-    list.entries_.push_back({std::string(*number), value});
-    list.names_.insert(value);
+    if (!value.text) return Unreadable();
+    list.entries_.push_back({std::string(*number), *value.text});
+    list.names_.insert(*value.text);
   }
   std::sort(list.entries_.begin(), list.entries_.end(), LessByNumber);
   // Key names are unique, and each counted number is a distinct canonical one up to "Items", so
@@ -52,7 +56,14 @@ ProtectedList ProtectedList::Read(const SettingsStore& store) {
   return list;
 }
 
+ProtectedList ProtectedList::Unreadable() {
+  ProtectedList list;
+  list.readable_ = false;
+  return list;
+}
+
 bool ProtectedList::Contains(std::string_view name) const {
+  if (!readable_) return true;
   if (name.empty() && has_gap_) return true;
   return names_.contains(name);
 }

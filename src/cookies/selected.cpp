@@ -79,6 +79,9 @@ void Selected::ProtectSelected() {
   const auto selected = c_.ListView1.SelectedRowText();
   if (!selected) return;
   c_.state.SelectedName = *selected;
+  // A list that cannot be read as it was written is left as it is: the next entry number is not
+  // known, and a guess could overwrite an entry.
+  if (!ProtectedList::Read(c_.store).Readable()) return;
   const std::string entry =
       DecimalCount::FromSetting(c_.store.GetSetting(kSectionCookies, kItemsKey)).Plus(1).Text();
   c_.store.SaveSetting(kSectionCookies, "CName" + entry, c_.state.SelectedName);
@@ -90,6 +93,7 @@ void Selected::UnprotectSelected() {
   if (!selected) return;
   c_.state.SelectedName = *selected;
   const ProtectedList protected_list = ProtectedList::Read(c_.store);
+  if (!protected_list.Readable()) return;
   for (const auto& entry : protected_list.EntriesNamed(c_.state.SelectedName)) {
     // A store that cannot delete ends the command where it is; the list keeps what it shows.
     if (!c_.store.DeleteSetting(kSectionCookies, "Cname" + entry.number)) return;

@@ -61,9 +61,11 @@ class Selected {
   // Whether the protected list holds exactly this name. Reads the list for this one question;
   // the fill and the sweep read it once for all their names.
   bool IsProtected(std::string_view name);
-  // Adds the selected row's name to the protected list. The caller rebuilds the list.
+  // Adds the selected row's name to the protected list. The caller rebuilds the list. Writes
+  // nothing while the protected list cannot be read.
   void ProtectSelected();
-  // Takes the selected row's name off the protected list and rebuilds the list.
+  // Takes the selected row's name off the protected list and rebuilds the list. Changes nothing
+  // while the protected list cannot be read.
   void UnprotectSelected();
   // Deletes every unprotected cookie file and site of the sources as last read, rebuilds the
   // list and adds the number deleted to "Counter".

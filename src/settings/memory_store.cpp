@@ -13,11 +13,12 @@ bool MemoryStore::CaseInsensitiveLess::operator()(std::string_view a, std::strin
 }
 
 std::string MemoryStore::GetSetting(std::string_view section, std::string_view key) const {
+  if (unreadable_.contains(section)) return {};
   const auto found_section = sections_.find(section);
   if (found_section == sections_.end()) return {};
   const auto found_key = found_section->second.find(key);
   if (found_key == found_section->second.end()) return {};
-  return found_key->second.value;
+  return found_key->second.value.value_or(std::string());
 }
 
 void MemoryStore::SaveSetting(std::string_view section, std::string_view key,
@@ -41,18 +42,33 @@ bool MemoryStore::DeleteSetting(std::string_view section, std::string_view key) 
 
 bool MemoryStore::DeleteApplication() {
   sections_.clear();
+  unreadable_.clear();
   return true;
 }
 
-std::vector<std::pair<std::string, std::string>> MemoryStore::Values(
-    std::string_view section) const {
-  std::vector<std::pair<std::string, std::string>> values;
+std::optional<std::vector<StoredValue>> MemoryStore::Values(std::string_view section) const {
+  if (unreadable_.contains(section)) return std::nullopt;
+  std::vector<StoredValue> values;
   const auto found_section = sections_.find(section);
   if (found_section == sections_.end()) return values;
   values.reserve(found_section->second.size());
   for (const auto& [name, entry] : found_section->second)
-    values.emplace_back(entry.key, entry.value);
+    values.push_back({entry.key, entry.value});
   return values;
+}
+
+void MemoryStore::SaveNonText(std::string_view section, std::string_view key) {
+  SaveSetting(section, key, "");
+  sections_[std::string(section)].find(key)->second.value.reset();
+}
+
+void MemoryStore::SetUnreadable(std::string_view section, bool unreadable) {
+  sections_[std::string(section)];
+  if (unreadable) {
+    unreadable_.emplace(section);
+  } else {
+    unreadable_.erase(std::string(section));
+  }
 }
 
 std::size_t MemoryStore::KeyCount(std::string_view section) const {

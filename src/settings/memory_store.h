@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "settings/settings_store.h"
@@ -14,11 +16,16 @@ class MemoryStore final : public SettingsStore {
   void SaveSetting(std::string_view section, std::string_view key, std::string_view value) override;
   bool DeleteSetting(std::string_view section, std::string_view key) override;
   bool DeleteApplication() override;
-  std::vector<std::pair<std::string, std::string>> Values(std::string_view section) const override;
+  std::optional<std::vector<StoredValue>> Values(std::string_view section) const override;
 
   // For tests: whether the application exists at all, and how many keys a section holds.
   bool HasApplication() const { return !sections_.empty(); }
   std::size_t KeyCount(std::string_view section) const;
+  // For tests: stores a value that is not text (it reads as the empty text, as in the registry),
+  // and makes a section unreadable (it exists, but neither it nor its values can be read) or
+  // readable again.
+  void SaveNonText(std::string_view section, std::string_view key);
+  void SetUnreadable(std::string_view section, bool unreadable);
 
  private:
   struct CaseInsensitiveLess {
@@ -28,11 +35,12 @@ class MemoryStore final : public SettingsStore {
   // Keeps the key's spelling from its first write, as the registry does.
   struct Entry {
     std::string key;
-    std::string value;
+    std::optional<std::string> value;
   };
   using Section = std::map<std::string, Entry, CaseInsensitiveLess>;
 
   std::map<std::string, Section, CaseInsensitiveLess> sections_;
+  std::set<std::string, CaseInsensitiveLess> unreadable_;
 };
 
 }  // namespace krumel

@@ -1,14 +1,23 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace krumel {
 
 inline constexpr std::string_view kSectionStartup = "Startup";
 inline constexpr std::string_view kSectionCookies = "Cookies";
+
+// One value of a section as it is stored: its key and its text; no text when the value is stored
+// as something other than text (a number, binary data).
+struct StoredValue {
+  std::string key;
+  std::optional<std::string> text;
+
+  friend bool operator==(const StoredValue&, const StoredValue&) = default;
+};
 
 // The per-user store of the application "Krumel": text values by section and key. Key and section
 // names match without regard to case.
@@ -32,10 +41,10 @@ class SettingsStore {
   // Removes the application with all its sections and keys. False when that failed.
   virtual bool DeleteApplication() = 0;
 
-  // Every value of a section as (key, text), in no particular order. Lets a caller read a whole
-  // section at once instead of key by key.
-  virtual std::vector<std::pair<std::string, std::string>> Values(
-      std::string_view section) const = 0;
+  // Every value of a section, in no particular order: nothing at all when the section exists but
+  // could not be read to its end; no values when it is missing. Lets a caller read a whole section
+  // at once instead of key by key, and tell a section it cannot read from an empty one.
+  virtual std::optional<std::vector<StoredValue>> Values(std::string_view section) const = 0;
 };
 
 }  // namespace krumel

@@ -1,5 +1,7 @@
 #include "settings/shell_folders.h"
 
+#include "platform/path_kind.h"
+
 namespace krumel {
 
 std::optional<std::u16string> RegistryStringText(std::uint32_t type,
@@ -14,6 +16,12 @@ std::optional<std::u16string> RegistryStringText(std::uint32_t type,
     text.push_back(unit);
   }
   return text;
+}
+
+std::string CookieFolderFromValue(std::string value) {
+  const PathKind kind = KindOfPath(value);
+  if (kind != PathKind::kLocal && kind != PathKind::kNetwork) return {};
+  return value;
 }
 
 }  // namespace krumel

@@ -18,4 +18,9 @@ inline constexpr std::uint32_t kRegistryStringType = 1;
 std::optional<std::u16string> RegistryStringText(std::uint32_t type,
                                                  std::span<const std::byte> data);
 
+// The cookie folder that the shell folder value "Cookies" names: the empty text, which means no
+// cookie folder, unless the value is a full path of a drive or a share. A relative value would
+// name a folder below whatever the current folder is, and a device is no folder.
+std::string CookieFolderFromValue(std::string value);
+
 }  // namespace krumel

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/dll_search.h"
 #include "setup/command_line.h"
 #include "setup/file_steps.h"
 #include "setup/installer.h"
@@ -151,5 +152,6 @@ int Run(HINSTANCE instance) {
 }  // namespace krumel::setup
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  krumel::LoadDllsFromTheSystemFolderOnly();
   return krumel::setup::Run(instance);
 }

@@ -80,9 +80,19 @@ TEST(FirefoxProfiles, TheDefaultComesFirstAndTheOthersByName) {
        "\xEF\xBB\xBF; written by hand\r\n[Profile0]\r\nIsRelative=1\r\nPath=Profiles/x.nameless\r\n"
        "[Profile1]\r\nName=pathless\r\n",
        {FirefoxAt("x.nameless", "F\\Profiles\\x.nameless")}},
-      {"a path of separators alone has no last part and is labelled by itself",
+      {"a path of separators alone names no folder and is not read",
        "[Profile0]\nName=a\nIsRelative=1\nPath=Profiles/a\nDefault=1\n[Profile1]\nPath=/\n",
-       {FirefoxAt("", "F\\Profiles\\a"), FirefoxAt("\\", "\\")}},
+       {FirefoxAt("", "F\\Profiles\\a")}},
+      {"a profile on another machine, on a device or not fully named is not read",
+       "[Profile0]\nName=share\nIsRelative=0\nPath=\\\\server\\share\\ff\n"
+       "[Profile1]\nName=slashes\nPath=//server/share/ff\n"
+       "[Profile2]\nName=device\nPath=\\\\.\\COM1\n"
+       "[Profile3]\nName=device part\nPath=D:\\ff\\NUL\n"
+       "[Profile4]\nName=relative device\nIsRelative=1\nPath=Profiles/aux.default\n"
+       "[Profile5]\nName=relative share\nIsRelative=1\nPath=\\\\server\\ff\n"
+       "[Profile6]\nName=not absolute\nIsRelative=0\nPath=Profiles/x\n"
+       "[Profile7]\nName=local\nIsRelative=0\nPath=D:\\ff\\x.local\n",
+       {FirefoxAt("local", "D:\\ff\\x.local")}},
       {"nothing", "", {}},
   };
   for (const auto& ini : cases) {

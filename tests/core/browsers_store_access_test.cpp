@@ -77,11 +77,21 @@ TEST_F(StoreAccess, AReadDoesNotRollBackTheJournalOfAWriterThatCrashed) {
 }
 
 TEST_F(StoreAccess, AWalStoreThatNothingHasOpenIsReadWithoutAFileChanging) {
-  for (const bool empty_log_left : {false, true}) {
-    SCOPED_TRACE(empty_log_left ? "Firefox left an empty log" : "no log");
-    const fs::path profile = folder.Host() / (empty_log_left ? "left" : "none");
+  const struct {
+    const char* what;
+    bool empty_log;
+    bool index;
+  } cases[] = {
+      {"no log", false, false},
+      {"Firefox left an empty log", true, false},
+      {"a crash left the index alone", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path profile = folder.Host() / c.what;
     PutCookies(profile / "cookies.sqlite", StoreKind::kFirefox, ManySites(30));
-    if (empty_log_left) WriteText(profile / "cookies.sqlite-wal", "");
+    if (c.empty_log) WriteText(profile / "cookies.sqlite-wal", "");
+    if (c.index) WriteText(profile / "cookies.sqlite-shm", std::string(32768, '\0'));
     const auto before = FolderContent(profile);
 
     const auto sites = ReadWithProgram(profile / "cookies.sqlite", kFirefoxStore);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,7 +30,7 @@ class CountingStore final : public SettingsStore {
     return real_.DeleteSetting(section, key);
   }
   bool DeleteApplication() override { return real_.DeleteApplication(); }
-  std::vector<std::pair<std::string, std::string>> Values(std::string_view section) const override {
+  std::optional<std::vector<StoredValue>> Values(std::string_view section) const override {
     ++section_reads;
     return real_.Values(section);
   }
@@ -266,6 +267,77 @@ TEST_F(ProtectCommands, EachRunReadsTheListOnceWhateverItemsSays) {
   EXPECT_EQ(counting.section_reads, 2) << "one read for the sweep, one for its rebuild";
   EXPECT_EQ(counting.single_reads, 1) << "only the counter";
   EXPECT_EQ(RowNames(), std::vector<std::string>{"b.txt"});
+}
+
+// A list that cannot be read as it was written protects everything and takes no writes; what it
+// cannot read never makes a cookie "Aktiv".
+struct UnreadableCase {
+  const char* what;
+  std::function<void(MemoryStore&)> damage;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class UnreadableList : public ProtectCommands,
+                       public ::testing::WithParamInterface<UnreadableCase> {
+ protected:
+  void SetUp() override {
+    store.SaveSetting("Cookies", "Items", "3");
+    store.SaveSetting("Cookies", "CName1", "kept.txt");
+    store.SaveSetting("Cookies", "CName3", "other.txt");
+    for (const char* name : {"kept.txt", "other.txt", "new.txt"}) AddCookie(name);
+    selected.InitCookieFiles();
+    GetParam().damage(store);
+    keys_ = store.KeyCount("Cookies");
+  }
+
+  std::size_t keys_ = 0;
+};
+
+TEST_P(UnreadableList, SweepsDeleteNothingAndProtectAndUnprotectWriteNothing) {
+  EXPECT_FALSE(ProtectedList::Read(store).Readable());
+  EXPECT_TRUE(selected.IsProtected("new.txt"));
+  selected.RebuildCookieList();
+  for (const CookieRow& row : list.rows) EXPECT_EQ(row.status, "Gesichert") << row.name;
+
+  selected.DeleteUnprotected();
+  EXPECT_EQ(RowNames(), (std::vector<std::string>{"kept.txt", "new.txt", "other.txt"}));
+  EXPECT_TRUE(OnDisk("new.txt"));
+
+  Protect("new.txt");
+  list.selected = "kept.txt";
+  selected.UnprotectSelected();
+  store.SetUnreadable("Cookies", false);
+  EXPECT_EQ(store.GetSetting("Cookies", "CName1"), "kept.txt");
+  EXPECT_EQ(store.GetSetting("Cookies", "CName3"), "other.txt");
+  EXPECT_EQ(store.KeyCount("Cookies"), keys_) << "no entry written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, UnreadableList,
+    ::testing::Values(UnreadableCase{"section_unreadable",
+                                     [](MemoryStore& s) { s.SetUnreadable("Cookies", true); }},
+                      UnreadableCase{"items_not_text",
+                                     [](MemoryStore& s) { s.SaveNonText("Cookies", "items"); }},
+                      UnreadableCase{"entry_not_text",
+                                     [](MemoryStore& s) { s.SaveNonText("Cookies", "CName2"); }}),
+    CaseName<UnreadableCase>);
+
+// Text values keep their reading, and a value that is no entry may be anything.
+TEST_F(ProtectCommands, ValuesOtherThanItemsAndItsEntriesMayBeOfAnyType) {
+  store.SaveSetting("Cookies", "Items", "2");
+  store.SaveSetting("Cookies", "CName1", "a.txt");
+  store.SaveNonText("Cookies", "CName3");
+  store.SaveNonText("Cookies", "Note");
+  const ProtectedList list_read = ProtectedList::Read(store);
+  EXPECT_TRUE(list_read.Readable());
+  EXPECT_TRUE(list_read.Contains("a.txt"));
+  EXPECT_FALSE(list_read.Contains("b.txt"));
+
+  Protect("b.txt");
+  EXPECT_EQ(store.GetSetting("Cookies", "CName3"), "b.txt");
 }
 
 }  // namespace

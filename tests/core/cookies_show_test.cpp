@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "cookies_fixture.h"
@@ -58,6 +60,7 @@ TEST_F(CookieStoreTest, ContentViewReadsNothingWithoutACookieFolder) {
 TEST_F(CookieStoreTest, ContentViewShowsNothingWithoutARowOrAReadableFile) {
   AddCookie("locked.txt");
   files.failing_opens.insert(PathOf("locked.txt"));
+  selected.InitCookieFiles();
 
   state.SelectedName = "before.txt";
   list.selected.reset();
@@ -71,6 +74,52 @@ TEST_F(CookieStoreTest, ContentViewShowsNothingWithoutARowOrAReadableFile) {
   }
   EXPECT_TRUE(messages.shown.empty());
 }
+
+// A row's name is only ever read as a file of the cookie folder when the folder's listing named
+// that file: a browser's row is named after a store's host column, which may hold anything.
+struct RowNameCase {
+  const char* what;
+  std::string row_name;
+};
+
+void PrintTo(const RowNameCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class RowNameAsPath : public CookieStoreTest, public ::testing::WithParamInterface<RowNameCase> {};
+
+TEST_P(RowNameAsPath, IsNoFileOfTheCookieFolder) {
+  // The cookie folder "Cookies" with a file and a subfolder, and a file beside it: a path could
+  // reach each of them.
+  const std::filesystem::path cookies = folder.Host() / "Cookies";
+  std::filesystem::create_directories(cookies / "sub");
+  std::ofstream(cookies / "listed.txt") << "listed";
+  std::ofstream(cookies / "sub" / "inner.txt") << "inner";
+  std::ofstream(folder.Host() / "secret.txt") << "secret";
+  state.CookiePath = cookies.string();
+  selected.InitCookieFiles();
+  files.opened.clear();
+  list.selected = GetParam().row_name;
+
+  selected.ShowSelectedCookie();
+
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+  EXPECT_TRUE(files.opened.empty()) << files.opened.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RowNameAsPath,
+    ::testing::Values(RowNameCase{"parent_with_backslashes", "..\\secret.txt"},
+                      RowNameCase{"parent_with_slashes", "../secret.txt"},
+                      RowNameCase{"deeper_parent", "x\\..\\..\\secret.txt"},
+                      RowNameCase{"subfolder", "sub\\inner.txt"},
+                      RowNameCase{"subfolder_slash", "sub/inner.txt"},
+                      RowNameCase{"device", "COM1"},
+                      RowNameCase{"device_in_a_host", "www.example.COM1"},
+                      RowNameCase{"other_case_of_a_listed_file", "LISTED.txt"},
+                      RowNameCase{"listed_file_with_a_stream", "listed.txt:secret"},
+                      RowNameCase{"drive_path", "C:\\secret.txt"}, RowNameCase{"empty", ""}),
+    CaseName<RowNameCase>);
 
 }  // namespace
 }  // namespace krumel::testing

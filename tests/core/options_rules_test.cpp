@@ -76,7 +76,8 @@ using Values = std::map<std::string, std::string>;
 
 Values StartupValues(const MemoryStore& store) {
   Values values;
-  for (const auto& [key, text] : store.Values(kSectionStartup)) values[key] = text;
+  const auto stored = store.Values(kSectionStartup);
+  for (const StoredValue& value : stored.value()) values[value.key] = value.text.value();
   return values;
 }
 

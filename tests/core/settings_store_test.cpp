@@ -12,7 +12,7 @@ TEST(MemoryStore, MissingReadsEmptyAndCreatesNothing) {
   MemoryStore store;
   EXPECT_EQ(store.GetSetting("Startup", "first"), "");
   EXPECT_EQ(store.GetSetting("Nothing", "here"), "");
-  EXPECT_TRUE(store.Values("Cookies").empty());
+  EXPECT_EQ(store.Values("Cookies"), std::vector<StoredValue>{});
   EXPECT_FALSE(store.HasApplication());
 }
 
@@ -32,10 +32,7 @@ TEST(MemoryStore, SaveReplacesAndKeepsTheFirstSpelling) {
   store.SaveSetting("Startup", "StartUp", "1");
   store.SaveSetting("Startup", "Startup", "0");
   EXPECT_EQ(store.KeyCount("Startup"), 1u);
-  const auto values = store.Values("Startup");
-  ASSERT_EQ(values.size(), 1u);
-  EXPECT_EQ(values[0].first, "StartUp");
-  EXPECT_EQ(values[0].second, "0");
+  EXPECT_EQ(store.Values("Startup"), (std::vector<StoredValue>{{"StartUp", "0"}}));
 }
 
 TEST(MemoryStore, DeletesOneKeyOrTheWholeApplication) {
@@ -52,23 +49,42 @@ TEST(MemoryStore, DeletesOneKeyOrTheWholeApplication) {
   EXPECT_EQ(store.GetSetting("Cookies", "Items"), "");
 }
 
+// What the protected list needs to tell apart: a value that is not text, a section it cannot read.
+TEST(MemoryStore, TellsValuesThatAreNotTextAndSectionsThatCannotBeRead) {
+  MemoryStore store;
+  store.SaveSetting("Cookies", "CName1", "a.txt");
+  store.SaveNonText("Cookies", "Items");
+  EXPECT_EQ(store.GetSetting("Cookies", "Items"), "");
+  auto values = store.Values("Cookies").value();
+  std::sort(values.begin(), values.end(),
+            [](const StoredValue& a, const StoredValue& b) { return a.key < b.key; });
+  EXPECT_EQ(values, (std::vector<StoredValue>{{"CName1", "a.txt"}, {"Items", std::nullopt}}));
+
+  store.SetUnreadable("Cookies", true);
+  EXPECT_EQ(store.Values("Cookies"), std::nullopt);
+  EXPECT_EQ(store.GetSetting("Cookies", "CName1"), "");
+  EXPECT_EQ(store.Values("Startup"), std::vector<StoredValue>{}) << "only that section";
+  store.SetUnreadable("Cookies", false);
+  EXPECT_EQ(store.GetSetting("Cookies", "CName1"), "a.txt");
+}
+
 TEST(FirstRunDefaults, WritesExactlyTheEightValues) {
   MemoryStore store;
   EXPECT_FALSE(IsSetupDone(store));
   WriteFirstRunDefaults(store);
   EXPECT_TRUE(IsSetupDone(store));
-  auto startup = store.Values("Startup");
-  std::sort(startup.begin(), startup.end());
-  const std::vector<std::pair<std::string, std::string>> expected_startup = {
-      {"Beep", "1"},
-      {"Counter", "0"},
-      {"DelLog", "0"},
-      {"IconIfy", "0"},
-      {"Lizenz", "Einverstanden"},
-      {"Modus", "0"},
-      {"first", "1"}};
+  auto startup = store.Values("Startup").value();
+  std::sort(startup.begin(), startup.end(),
+            [](const StoredValue& a, const StoredValue& b) { return a.key < b.key; });
+  const std::vector<StoredValue> expected_startup = {{"Beep", "1"},
+                                                     {"Counter", "0"},
+                                                     {"DelLog", "0"},
+                                                     {"IconIfy", "0"},
+                                                     {"Lizenz", "Einverstanden"},
+                                                     {"Modus", "0"},
+                                                     {"first", "1"}};
   EXPECT_EQ(startup, expected_startup);
-  const std::vector<std::pair<std::string, std::string>> expected_cookies = {{"Items", "1"}};
+  const std::vector<StoredValue> expected_cookies = {{"Items", "1"}};
   EXPECT_EQ(store.Values("Cookies"), expected_cookies);
 }
 

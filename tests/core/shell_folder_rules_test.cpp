@@ -82,5 +82,25 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Only a full path is a cookie folder; anything else would be read from wherever the program's
+// current folder is, or from a device.
+TEST(CookieFolder, IsAFullPathOrNone) {
+  const struct {
+    const char* value;
+    const char* folder;
+  } cases[] = {
+      {"C:\\Users\\a\\Cookies", "C:\\Users\\a\\Cookies"},
+      {"\\\\server\\home\\Cookies", "\\\\server\\home\\Cookies"},  // a redirected profile
+      {"Cookies", ""},
+      {"..\\Cookies", ""},
+      {"\\Cookies", ""},
+      {"C:Cookies", ""},
+      {"C:\\Users\\CON", ""},
+      {"\\\\.\\pipe\\Cookies", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CookieFolderFromValue(c.value), c.folder) << c.value;
+}
+
 }  // namespace
 }  // namespace krumel

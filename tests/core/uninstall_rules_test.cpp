@@ -81,8 +81,8 @@ class UndeletableStore final : public SettingsStore {
     if (throws) throw std::runtime_error("store gone");
     return false;
   }
-  std::vector<std::pair<std::string, std::string>> Values(std::string_view) const override {
-    return {};
+  std::optional<std::vector<StoredValue>> Values(std::string_view) const override {
+    return std::vector<StoredValue>{};
   }
   bool throws = false;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,34 +25,48 @@ FormOptions Options() {
 }
 
 TEST(WindowTimer, TickDueDuringAHandlerRunsAfterItAndMissedTicksCollapse) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kIntervalMs = 20;
   WindowTimer timer;
   PushButton busy;
-  std::vector<const char*> events;
+  std::vector<std::string> events;
   bool handler_running = false;
   bool tick_inside_handler = false;
   TestForm form(Options(), [&](TestForm& self) {
-    timer.Create(self, TestTimer::kFast, {.interval_ms = 20, .enabled = false, .on_tick = [&] {
-                                            tick_inside_handler |= handler_running;
-                                            events.push_back("tick");
-                                          }});
+    timer.Create(self, TestTimer::kFast,
+                 {.interval_ms = kIntervalMs, .enabled = false, .on_tick = [&] {
+                    tick_inside_handler |= handler_running;
+                    events.push_back("tick");
+                  }});
     busy.Create(self, {.caption = "Arbeit", .rect = {0, 0, 80, 25}, .on_click = [&] {
                          handler_running = true;
                          events.push_back("handler start");
                          timer.SetEnabled(true);
                          // Ten intervals pass while this handler runs.
-                         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                         std::this_thread::sleep_for(std::chrono::milliseconds(10 * kIntervalMs));
                          events.push_back("handler end");
                          handler_running = false;
                        }});
   });
   form.Show();
   PostMessageW(busy.hwnd(), BM_CLICK, 0, 0);
-  ASSERT_TRUE(PumpUntil([&] { return !events.empty() && events.back() == std::string("tick"); }));
-  timer.SetEnabled(false);
+  ASSERT_TRUE(PumpUntil([&] { return !events.empty() && events.back() == "tick"; }));
+  const auto first_tick = Clock::now();
+  // Whatever else is queued now: ten uncollapsed ticks would all be waiting.
   PumpMessages();
+  timer.SetEnabled(false);
+  const auto since_first_tick =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - first_tick).count();
+  PumpMessages();
+
   EXPECT_FALSE(tick_inside_handler);
-  // One tick for the ten intervals that passed.
-  EXPECT_EQ(events, (std::vector<const char*>{"handler start", "handler end", "tick"}));
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[0], "handler start");
+  EXPECT_EQ(events[1], "handler end");
+  // One tick for the ten intervals that passed, then at most one per interval that passed since
+  // (however slowly this thread ran meanwhile).
+  const auto ticks = static_cast<long long>(events.size() - 2);
+  EXPECT_LE(ticks, 2 + since_first_tick / kIntervalMs) << since_first_tick << " ms after the first";
 }
 
 TEST(WindowTimer, SwitchedOffOrUnloadedTimerDoesNotTick) {

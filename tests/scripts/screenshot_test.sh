@@ -12,6 +12,7 @@ work=$(mktemp -d)
 krumel=""
 cleanup() {
   [ -z "$krumel" ] || kill "$krumel" 2>/dev/null
+  krumel_wine_quiet wine reg add 'HKCU\Control Panel\Desktop' /v CursorBlinkRate /d 530 /f
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -22,15 +23,21 @@ check() {
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 part() { tr 'x+' '  ' <<<"$1" | cut -d' ' -f"$2"; }
 
-# Without settings, Krumel's starts with its first-run dialog.
+# Without settings, Krumel's starts with its first-run dialog. Its caret does not blink: the two
+# pictures are taken moments apart and must show the same.
 krumel_wine_quiet wine reg delete 'HKCU\Software\Krumel' /f
+krumel_wine_quiet wine reg add 'HKCU\Control Panel\Desktop' /v CursorBlinkRate /d -1 /f
 wine "$build/dist/Krumel.exe" >/dev/null 2>&1 </dev/null &
 krumel=$!
 "$KRUMEL_ROOT/scripts/screenshot" --display "$DISPLAY" --window "Krumel's SETUP" "$work/window.png" ||
   { echo "FAIL: no picture of the window"; exit 1; }
 "$KRUMEL_ROOT/scripts/screenshot" --display "$DISPLAY" "$work/screen.png" ||
   { echo "FAIL: no picture of the screen"; exit 1; }
-window=$(krumel_window_geometry "Krumel's SETUP")
+# The window's place as the X server tells it for the window of that name, apart from the
+# script's own search of the window tree.
+window=$(xwininfo -name "Krumel's SETUP" | awk '
+  /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+  /Width:/ { w = $NF } /Height:/ { h = $NF } END { print w "x" h "+" x "+" y }')
 screen=$(xwininfo -root | awk '/Width:/ { w = $NF } /Height:/ { h = $NF } END { print w "x" h }')
 
 check "the screen's picture is the whole screen" "$(identify -format %wx%h "$work/screen.png")" "$screen"

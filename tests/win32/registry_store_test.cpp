@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "platform/win32/registry_key.h"
+#include "cookies/protected_list.h"
 #include "settings/win32/registry_store.h"
 
 namespace krumel {
 namespace {
 
 constexpr wchar_t kApplication[] = L"Software\\Krumel";
+
+bool ByKey(const StoredValue& a, const StoredValue& b) {
+  return a.key < b.key;
+}
 
 bool KeyExists(const std::wstring& path) {
   RegistryKey key;
@@ -71,14 +76,14 @@ TEST_F(RegistryStoreTest, KeysAndSectionsMatchWithoutRegardToCase) {
     store.SaveSetting(c.read_section, c.read_key, "0");
     EXPECT_EQ(store.GetSetting(c.saved_section, c.saved_key), "0") << c.saved_key;
   }
-  EXPECT_EQ(store.Values("Startup").size(), 2u);
-  EXPECT_EQ(store.Values("Cookies").size(), 1u);
+  EXPECT_EQ(store.Values("Startup").value().size(), 2u);
+  EXPECT_EQ(store.Values("Cookies").value().size(), 1u);
 }
 
 TEST_F(RegistryStoreTest, ReadingAMissingKeyGivesTheEmptyTextAndCreatesNothing) {
   EXPECT_EQ(store.GetSetting("Startup", "first"), "");
   EXPECT_EQ(store.GetSetting("Cookies", "Items"), "");
-  EXPECT_TRUE(store.Values("Cookies").empty());
+  EXPECT_EQ(store.Values("Cookies"), std::vector<StoredValue>{});
   EXPECT_FALSE(KeyExists(kApplication));
 
   store.SaveSetting("Startup", "first", "1");
@@ -86,6 +91,7 @@ TEST_F(RegistryStoreTest, ReadingAMissingKeyGivesTheEmptyTextAndCreatesNothing) 
   EXPECT_FALSE(KeyExists(std::wstring(kApplication) + L"\\Cookies"));
 }
 
+// GetSetting reads a value of another type as the empty text; Values tells it apart from text.
 TEST_F(RegistryStoreTest, AValueOfAnotherTypeReadsAsEmpty) {
   store.SaveSetting("Startup", "first", "1");
   RegistryKey section;
@@ -97,8 +103,9 @@ TEST_F(RegistryStoreTest, AValueOfAnotherTypeReadsAsEmpty) {
                            reinterpret_cast<const BYTE*>(&number), sizeof(number)),
             ERROR_SUCCESS);
   EXPECT_EQ(store.GetSetting("Startup", "Counter"), "");
-  EXPECT_EQ(store.Values("Startup"),
-            (std::vector<std::pair<std::string, std::string>>{{"first", "1"}}));
+  auto values = store.Values("Startup").value();
+  std::sort(values.begin(), values.end(), ByKey);
+  EXPECT_EQ(values, (std::vector<StoredValue>{{"Counter", std::nullopt}, {"first", "1"}}));
 }
 
 TEST_F(RegistryStoreTest, DeleteSettingRemovesOnlyThatKey) {
@@ -132,14 +139,120 @@ TEST_F(RegistryStoreTest, ValuesGivesEveryKeyOfOneSection) {
   store.SaveSetting("Cookies", std::string(200, 'K'), "long name");
   store.SaveSetting("Startup", "first", "1");
 
-  auto values = store.Values("Cookies");
-  std::sort(values.begin(), values.end());
-  EXPECT_EQ(values, (std::vector<std::pair<std::string, std::string>>{
+  auto values = store.Values("Cookies").value();
+  std::sort(values.begin(), values.end(), ByKey);
+  EXPECT_EQ(values, (std::vector<StoredValue>{
                         {"CName1", "a.txt"},
                         {"CName2", std::string(300, 'x')},
                         {"Items", "3"},
                         {std::string(200, 'K'), "long name"},
                     }));
+}
+
+// Gives the section an empty access list for as long as it lives: the key exists, but nobody may
+// read it. Its owner may still change the list, which puts it back.
+class LockedSection {
+ public:
+  explicit LockedSection(const wchar_t* path) : path_(path) {
+    RegistryKey key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path_, 0, WRITE_DAC, key.receive()) != ERROR_SUCCESS)
+      return;
+    ACL empty;
+    SECURITY_DESCRIPTOR descriptor;
+    locked_ = InitializeAcl(&empty, sizeof(empty), ACL_REVISION) &&
+              InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+              SetSecurityDescriptorDacl(&descriptor, TRUE, &empty, FALSE) &&
+              RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, &descriptor) == ERROR_SUCCESS;
+  }
+  ~LockedSection() {
+    RegistryKey key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path_, 0, WRITE_DAC, key.receive()) != ERROR_SUCCESS)
+      return;
+    SECURITY_DESCRIPTOR descriptor;
+    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE);  // everyone, everything
+    RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, &descriptor);
+  }
+  LockedSection(const LockedSection&) = delete;
+  LockedSection& operator=(const LockedSection&) = delete;
+
+  bool locked() const { return locked_; }
+
+ private:
+  const wchar_t* path_;
+  bool locked_ = false;
+};
+
+TEST_F(RegistryStoreTest, ASectionThatCannotBeOpenedIsNoEmptySection) {
+  store.SaveSetting("Cookies", "Items", "1");
+  store.SaveSetting("Cookies", "CName1", "a.txt");
+  LockedSection lock(L"Software\\Krumel\\Cookies");
+  ASSERT_TRUE(lock.locked());
+  RegistryKey probe;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Krumel\\Cookies", 0, KEY_QUERY_VALUE,
+                          probe.receive()),
+            ERROR_ACCESS_DENIED);
+
+  EXPECT_EQ(store.Values("Cookies"), std::nullopt);
+  EXPECT_EQ(store.Values("Startup"), std::vector<StoredValue>{});
+}
+
+// The protected list in the registry: a list the program cannot read as it wrote it protects
+// every cookie; one of text values reads as always.
+struct DamagedListCase {
+  const char* what;
+  DWORD items_type;  // how "Items" is stored
+  DWORD entry_type;  // how "CName1" is stored
+  bool readable;
+};
+
+class DamagedList : public RegistryStoreTest,
+                    public ::testing::WithParamInterface<DamagedListCase> {};
+
+void StoreAs(const wchar_t* name, DWORD type, const std::wstring& text) {
+  RegistryKey section;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Krumel\\Cookies", 0, nullptr, 0,
+                            KEY_SET_VALUE, nullptr, section.receive(), nullptr),
+            ERROR_SUCCESS);
+  if (type == REG_DWORD) {
+    const DWORD number = static_cast<DWORD>(std::stoul(text));
+    ASSERT_EQ(RegSetValueExW(section.get(), name, 0, REG_DWORD,
+                             reinterpret_cast<const BYTE*>(&number), sizeof(number)),
+              ERROR_SUCCESS);
+    return;
+  }
+  ASSERT_EQ(
+      RegSetValueExW(section.get(), name, 0, type, reinterpret_cast<const BYTE*>(text.c_str()),
+                     static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
+      ERROR_SUCCESS);
+}
+
+TEST_P(DamagedList, ProtectsEverythingUnlessItIsText) {
+  StoreAs(L"Items", GetParam().items_type, L"1");
+  StoreAs(L"CName1", GetParam().entry_type, L"1");
+  const ProtectedList list = ProtectedList::Read(store);
+  EXPECT_EQ(list.Readable(), GetParam().readable);
+  EXPECT_EQ(list.Contains("other.txt"), !GetParam().readable);
+  EXPECT_TRUE(list.Contains("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, DamagedList,
+    ::testing::Values(DamagedListCase{"text", REG_SZ, REG_SZ, true},
+                      DamagedListCase{"items_number", REG_DWORD, REG_SZ, false},
+                      DamagedListCase{"items_expandable", REG_EXPAND_SZ, REG_SZ, false},
+                      DamagedListCase{"entry_number", REG_SZ, REG_DWORD, false},
+                      DamagedListCase{"entry_binary", REG_SZ, REG_BINARY, false}),
+    [](const auto& param_info) { return std::string(param_info.param.what); });
+
+TEST_F(RegistryStoreTest, AProtectedListThatCannotBeOpenedProtectsEverything) {
+  store.SaveSetting("Cookies", "Items", "1");
+  store.SaveSetting("Cookies", "CName1", "a.txt");
+  LockedSection lock(L"Software\\Krumel\\Cookies");
+  ASSERT_TRUE(lock.locked());
+  const ProtectedList list = ProtectedList::Read(store);
+  EXPECT_FALSE(list.Readable());
+  EXPECT_TRUE(list.Contains("b.txt"));
 }
 
 }  // namespace

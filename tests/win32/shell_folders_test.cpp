@@ -146,6 +146,13 @@ TEST_F(LookUpShellFoldersTest, AnExpandableCookieFolderIsNotRead) {
   EXPECT_EQ(state.CookiePath, "");
 }
 
+TEST_F(LookUpShellFoldersTest, ARelativeCookieFolderIsNoCookieFolder) {
+  Put(L"Cookies", REG_SZ, L"Cookies");
+  ProgramState state;
+  LookUpShellFolders(state);
+  EXPECT_EQ(state.CookiePath, "");
+}
+
 TEST_F(LookUpShellFoldersTest, NoShellFoldersAtAllLeavesEveryVariableEmpty) {
   ProgramState state;
   LookUpShellFolders(state);

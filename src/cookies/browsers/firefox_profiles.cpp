@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "platform/path_kind.h"
+
 namespace krumel {
 namespace {
 
@@ -108,9 +110,12 @@ std::vector<BrowserProfile> FirefoxProfilesFromIni(std::string_view ini,
     if (!section.name.starts_with("Profile")) continue;
     const std::optional<std::string> path = section.Value("Path");
     if (!path || path->empty()) continue;
-    const std::string folder = section.Value("IsRelative") == "1"
-                                   ? JoinPath(firefox_folder, WithBackslashes(*path))
-                                   : WithBackslashes(*path);
+    const bool relative = section.Value("IsRelative") == "1";
+    // A profile may lie on another drive, but one on another machine or a device is never read:
+    // a read could stall the tick for as long as the network or the device takes to answer.
+    if (KindOfPath(*path) != (relative ? PathKind::kRelative : PathKind::kLocal)) continue;
+    const std::string folder =
+        relative ? JoinPath(firefox_folder, WithBackslashes(*path)) : WithBackslashes(*path);
     BrowserProfile profile{
         .browser = "Firefox",
         .profile = section.Value("Name").value_or(""),

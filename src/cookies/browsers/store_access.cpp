@@ -19,10 +19,13 @@ bool HeaderSaysWriteAheadLog(FileSystem& files, const std::string& path) {
   return header[18] == 2 && header[19] == 2;
 }
 
+// Every connection to a WAL store keeps its "-wal" file while it is open: without one, nothing
+// has the store open, whatever index a crash left beside it. An empty log without an index is
+// what a browser leaves after a clean end.
 bool NothingHasItOpen(FileSystem& files, const std::string& path) {
-  if (files.Stamp(path + "-shm")) return false;
   const auto log = files.Stamp(path + "-wal");
-  return !log || log->size == 0;
+  if (!log) return true;
+  return log->size == 0 && !files.Stamp(path + "-shm");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cookies/browsers/browser_profile.h"
+#include "settings/browser_folders.h"
 
 namespace krumel {
 

@@ -11,22 +11,34 @@
 namespace krumel {
 namespace {
 
-// Reads a REG_SZ value's text; nothing for a missing value or one of another type.
-std::optional<std::wstring> ReadText(HKEY key, const wchar_t* name) {
+// What reading one value gave: its text, or why there is none.
+enum class ValueRead { kText, kOtherType, kMissing, kFailed };
+
+// Reads a REG_SZ value's text into `text`.
+ValueRead ReadTextValue(HKEY key, const wchar_t* name, std::wstring& text) {
   DWORD type = 0;
   DWORD size = 0;
-  if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-      type != REG_SZ) {
-    return std::nullopt;
-  }
-  std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+  const LONG query = RegQueryValueExW(key, name, nullptr, &type, nullptr, &size);
+  if (query == ERROR_FILE_NOT_FOUND) return ValueRead::kMissing;
+  if (query != ERROR_SUCCESS) return ValueRead::kFailed;
+  if (type != REG_SZ) return ValueRead::kOtherType;
+  text.assign(size / sizeof(wchar_t) + 1, L'\0');
   DWORD capacity = static_cast<DWORD>(text.size() * sizeof(wchar_t));
   if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()),
                        &capacity) != ERROR_SUCCESS) {
-    return std::nullopt;
+    return ValueRead::kFailed;
   }
+  // Someone else stored it anew between the two reads.
+  if (type != REG_SZ) return ValueRead::kOtherType;
   text.resize(capacity / sizeof(wchar_t));
   if (const auto end = text.find(L'\0'); end != std::wstring::npos) text.resize(end);
+  return ValueRead::kText;
+}
+
+// A REG_SZ value's text; nothing for a missing value or one of another type.
+std::optional<std::wstring> ReadText(HKEY key, const wchar_t* name) {
+  std::wstring text;
+  if (ReadTextValue(key, name, text) != ValueRead::kText) return std::nullopt;
   return text;
 }
 
@@ -81,20 +93,19 @@ bool RegistryStore::DeleteApplication() {
   return removed == ERROR_SUCCESS || removed == ERROR_FILE_NOT_FOUND;
 }
 
-std::vector<std::pair<std::string, std::string>> RegistryStore::Values(
-    std::string_view section) const {
-  std::vector<std::pair<std::string, std::string>> values;
+std::optional<std::vector<StoredValue>> RegistryStore::Values(std::string_view section) const {
+  std::vector<StoredValue> values;
   RegistryKey opened;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, SectionKey(section).c_str(), 0, KEY_QUERY_VALUE,
-                    opened.receive()) != ERROR_SUCCESS) {
-    return values;
-  }
+  const LONG open = RegOpenKeyExW(HKEY_CURRENT_USER, SectionKey(section).c_str(), 0,
+                                  KEY_QUERY_VALUE, opened.receive());
+  if (open == ERROR_FILE_NOT_FOUND) return values;
+  if (open != ERROR_SUCCESS) return std::nullopt;
   DWORD count = 0;
   DWORD longest_name = 0;
   DWORD longest_data = 0;
   if (RegQueryInfoKeyW(opened.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
                        &longest_name, &longest_data, nullptr, nullptr) != ERROR_SUCCESS) {
-    return values;
+    return std::nullopt;
   }
   values.reserve(count);
   // Each value's name, type and text in one request: a protected list of a thousand entries is
@@ -114,12 +125,17 @@ std::vector<std::pair<std::string, std::string>> RegistryStore::Values(
       --index;
       continue;
     }
-    if (result != ERROR_SUCCESS) break;
-    if (type != REG_SZ) continue;
+    if (result == ERROR_NO_MORE_ITEMS) break;
+    if (result != ERROR_SUCCESS) return std::nullopt;
+    std::string value_name = ToUtf8(std::wstring_view(name.data(), name_length));
+    if (type != REG_SZ) {
+      values.push_back({std::move(value_name), std::nullopt});
+      continue;
+    }
     std::wstring_view text(data.data(), data_bytes / sizeof(wchar_t));
     if (const auto end = text.find(L'\0'); end != std::wstring_view::npos)
       text = text.substr(0, end);
-    values.emplace_back(ToUtf8(std::wstring_view(name.data(), name_length)), ToUtf8(text));
+    values.push_back({std::move(value_name), ToUtf8(text)});
   }
   return values;
 }

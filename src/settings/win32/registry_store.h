@@ -17,7 +17,7 @@ class RegistryStore final : public SettingsStore {
   void SaveSetting(std::string_view section, std::string_view key, std::string_view value) override;
   bool DeleteSetting(std::string_view section, std::string_view key) override;
   bool DeleteApplication() override;
-  std::vector<std::pair<std::string, std::string>> Values(std::string_view section) const override;
+  std::optional<std::vector<StoredValue>> Values(std::string_view section) const override;
 
  private:
   std::wstring SectionKey(std::string_view section) const;

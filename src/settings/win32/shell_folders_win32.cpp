@@ -36,7 +36,7 @@ std::string GetString(HKEY root, std::string_view key_path, std::string_view val
 void LookUpShellFolders(ProgramState& state) {
   const std::string key = ToUtf8(kShellFoldersKey);
   state.StartupPath = GetString(HKEY_CURRENT_USER, key, "Startup", "");
-  state.CookiePath = GetString(HKEY_CURRENT_USER, key, "Cookies", "");
+  state.CookiePath = CookieFolderFromValue(GetString(HKEY_CURRENT_USER, key, "Cookies", ""));
   state.ProgramsPath = GetString(HKEY_CURRENT_USER, key, "Programs", "");
 }
 

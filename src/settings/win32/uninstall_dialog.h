@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "app/program.h"
 #include "platform/file_system.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/process_start.h"
@@ -14,14 +13,14 @@
 namespace krumel {
 
 // What the uninstall dialog needs from the rest of the program. The hand-over to the control
-// panel and the end of the process are the program's own unless a caller replaces them.
+// panel is the system's unless a caller replaces it; the program gives its own end.
 struct UninstallServices {
   SettingsStore& store;
   FileSystem& files;
   const ProgramState& state;  // `StartupPath`, `ProgramFolder`
   HostKeyRegistry& host_keys;
   std::function<void()> start_control_panel = [] { StartSoftwareControlPanel(); };
-  std::function<void()> end_program = [] { EndProgram(); };
+  std::function<void()> end_program;  // ends the process at once
 };
 
 // Asks before the program removes its shortcut, its settings and the browsers' registration of the

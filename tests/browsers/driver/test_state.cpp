@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "driver/krumel_process.h"
@@ -162,6 +165,25 @@ void RestoreRun() {
   DeleteFileW(LogFile().c_str());
   if (FileExists(KeptLogFile())) MoveFileW(KeptLogFile().c_str(), LogFile().c_str());
   RegDeleteTreeW(HKEY_CURRENT_USER, kKeptKey);
+}
+
+std::vector<std::string> LogLines() {
+  std::ifstream file(std::filesystem::path(LogFile()), std::ios::binary);
+  const std::string ansi{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::wstring wide(ansi.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
+                          static_cast<int>(wide.size()))));
+  const std::string text = ToUtf8(wide);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
 }
 
 }  // namespace krumel::browser_tests

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace krumel::browser_tests {
 
@@ -23,5 +24,9 @@ void RestoreRun();
 
 // The program's log beside it.
 std::wstring LogFile();
+
+// The log's lines, turned from the ANSI code page it is written in; a last line end starts no
+// further line. None when there is no log.
+std::vector<std::string> LogLines();
 
 }  // namespace krumel::browser_tests
