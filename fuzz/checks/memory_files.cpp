@@ -66,6 +66,18 @@ FileStatus MemoryFiles::WriteWhole(const std::string& path, std::string_view byt
   return FileStatus::kOk;
 }
 
+FileStatus MemoryFiles::Append(const std::string& path, std::string_view bytes) {
+  files_[path].append(bytes);
+  return FileStatus::kOk;
+}
+
+FileStatus MemoryFiles::ReadTail(const std::string& path, std::size_t count, std::string& tail) {
+  const std::string* file = Find(path);
+  if (file == nullptr) return FileStatus::kNotFound;
+  tail = file->substr(file->size() - std::min(count, file->size()));
+  return FileStatus::kOk;
+}
+
 FileStatus MemoryFiles::CreateEmpty(const std::string& path) {
   Put(path, "");
   return FileStatus::kOk;

@@ -28,6 +28,8 @@ class MemoryFiles final : public testing::NoFiles {
   std::optional<Timestamp> LastWriteTime(const std::string& path) override;
   FileStatus OpenForReading(const std::string& path, std::unique_ptr<ByteReader>& reader) override;
   FileStatus WriteWhole(const std::string& path, std::string_view bytes) override;
+  FileStatus Append(const std::string& path, std::string_view bytes) override;
+  FileStatus ReadTail(const std::string& path, std::size_t count, std::string& tail) override;
   FileStatus CreateEmpty(const std::string& path) override;
   FileStatus Delete(const std::string& path) override;
   bool Exists(const std::string& path) override { return files_.contains(path); }
