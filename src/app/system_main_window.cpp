@@ -1,6 +1,8 @@
 #include "app/system_main_window.h"
 
 #include "app/program.h"
+#include "cookies/live/win32/bridge_channel.h"
+#include "cookies/live/win32/bridge_pipe_server.h"
 #include "platform/win32/process_start.h"
 #include "platform/win32/sound.h"
 #include "settings/win32/browser_folders_win32.h"
@@ -22,6 +24,10 @@ SystemMainWindow::SystemMainWindow(SettingsStore& store)
           .beeper = beeper_,
           .program_folder = ProgramFolder(),
           .browser_folders = LookUpBrowserFolders(),
+          .open_bridge_channel = [](LiveInbox& inbox) -> std::unique_ptr<LiveChannel> {
+            return std::make_unique<BridgePipeServer>(
+                inbox, BridgePipeName(CurrentUserSid().value_or(L"")));
+          },
           .look_up_shell_folders = [](ProgramState& state) { LookUpShellFolders(state); },
           .play_wave = [](const std::string& path) { PlayWaveAsync(path); },
           .end_program = [] { EndProgram(); },

@@ -53,6 +53,10 @@ class CookieSource {
   virtual SweepResult DeleteUnprotected(const ProtectedList& protected_list) = 0;
   // Whether an earlier sweep was deferred and the source can be written now.
   virtual bool DeferredSweepPossible() { return false; }
+  // Deletes, as DeleteUnprotected does, only in what connected to the source at its latest read
+  // (a browser that started with the extension): the sweep at start for a browser that starts
+  // later.
+  virtual SweepResult DeleteUnprotectedJustConnected(const ProtectedList&) { return {}; }
 
   // The text the content view shows for a row of this source; nothing when the row is not this
   // source's or cannot be read.

@@ -114,6 +114,17 @@ bool Selected::DeleteDeferred() {
   return true;
 }
 
+bool Selected::DeleteJustConnected() {
+  const ProtectedList protected_list = ProtectedList::Read(c_.store);
+  std::uint64_t deleted = 0;
+  for (CookieSource* source : c_.sources)
+    deleted += source->DeleteUnprotectedJustConnected(protected_list).deleted;
+  if (deleted == 0) return false;
+  RebuildCookieList();
+  AddToCounter(deleted);
+  return true;
+}
+
 void Selected::AddToCounter(std::uint64_t deleted) {
   const DecimalCount counter =
       DecimalCount::FromSetting(c_.store.GetSetting(kSectionStartup, kCounterKey)).Plus(deleted);

@@ -64,6 +64,10 @@ class Selected {
   // Sweeps the sources whose earlier sweep had to wait (a browser was running) and can be
   // written now, as DeleteUnprotected does for all. False when there was none.
   bool DeleteDeferred();
+  // Deletes the unprotected cookies of what connected at the latest read of the sources (a
+  // browser started with the extension), as deletion mode "2" does at each start. False when
+  // nothing was deleted.
+  bool DeleteJustConnected();
   // Shows the selected row's cookie text in a message box.
   void ShowSelectedCookie();
 

@@ -10,6 +10,8 @@ void NewCookieCheck::Timer3_Timer() {
   const std::size_t new_count = c_.selected.RowCount();
   if (new_count <= old_count) {
     if (c_.state.Modus == "1") c_.selected.DeleteDeferred();
+    // In deletion mode "2" a browser that connects is swept as a start would sweep it.
+    if (c_.state.Modus == "2") c_.selected.DeleteJustConnected();
     return;
   }
 
@@ -28,6 +30,7 @@ void NewCookieCheck::Timer3_Timer() {
   }
 
   if (c_.state.Modus == "1") c_.selected.DeleteUnprotected();
+  if (c_.state.Modus == "2") c_.selected.DeleteJustConnected();
   c_.selected.RebuildCookieList();
 }
 
