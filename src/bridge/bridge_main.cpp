@@ -31,8 +31,8 @@ int RunBridge() {
   // knows, relay what Krumel's asks; after Krumel's ended, wait for the next one.
   std::thread([&] {
     for (;;) {
-      krumel.Connect();
-      if (!krumel.Write(ToJson(InboundMessage{BridgeHello{parent}}))) continue;
+      const bool waited = krumel.Connect();
+      if (!krumel.Write(ToJson(InboundMessage{BridgeHello{parent, waited}}))) continue;
       if (!browser.Write(ToJson(OutboundMessage{Resync{}}))) ExitProcess(0);
       krumel.ReadAll([&](std::string_view text) {
         const auto message = ParseOutbound(text);

@@ -32,14 +32,14 @@ KrumelLink::KrumelLink(std::wstring user_sid)
       read_done_(ManualEvent()),
       write_done_(ManualEvent()) {}
 
-void KrumelLink::Connect() {
-  for (;;) {
+bool KrumelLink::Connect() {
+  for (bool waited = false;; waited = true) {
     UniqueHandle pipe(CreateFileW(name_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
     if (pipe && OwnedBy(pipe.get(), user_sid_)) {
       std::lock_guard lock(mutex_);
       pipe_ = std::move(pipe);
-      return;
+      return waited;
     }
     if (!pipe && GetLastError() == ERROR_PIPE_BUSY) {
       WaitNamedPipeW(name_.c_str(), kRetryMs);

@@ -17,8 +17,8 @@ class KrumelLink {
   explicit KrumelLink(std::wstring user_sid);
 
   // Waits until Krumel's serves the pipe, looking once a second, and connects: only to a pipe
-  // that belongs to this user.
-  void Connect();
+  // that belongs to this user. Returns whether it had to wait.
+  bool Connect();
   // Reads messages until the pipe breaks or a message is refused; then the link is closed and
   // must be connected again.
   void ReadAll(const std::function<bool(std::string_view)>& on_message);

@@ -10,7 +10,7 @@ namespace {
 
 TEST(LiveMessage, EveryKnownMessageReadsBackAsWritten) {
   const std::vector<InboundMessage> inbound{
-      BridgeHello{"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe"},
+      BridgeHello{"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe", true},
       ExtensionHello{"Firefox", "0f8c2d4e-1b2a-4c3d-9e8f-a1b2c3d4e5f6"},
       SnapshotPart{3, {{"a.test", 2}, {"[::1]", 1}, {"xn--br-via.test", 7}}, true},
       SiteChange{{"b.test", 0}},

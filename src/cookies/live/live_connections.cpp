@@ -58,6 +58,7 @@ bool LiveConnections::ApplyMessage(std::uint64_t id, LiveConnection& connection,
                                    InboundMessage& message, const KnownProfiles& known_profiles) {
   if (auto* bridge = std::get_if<BridgeHello>(&message)) {
     connection.parent = std::move(bridge->parent);
+    connection.waited = bridge->waited;
     return false;
   }
   if (auto* hello = std::get_if<ExtensionHello>(&message)) {
@@ -105,7 +106,10 @@ bool LiveConnections::CompleteSnapshot(std::uint64_t id, LiveConnection& connect
   std::sort(incoming.begin(), incoming.end(),
             [](const SiteCount& a, const SiteCount& b) { return a.site < b.site; });
 
-  const Timestamp now = clock_.Now();
+  // What a browser that ran before Krumel's reports at first was there when the watch began: it
+  // is no new cookie, and dated no later than that.
+  const Timestamp now =
+      connection.listed || !connection.waited ? clock_.Now() : std::min(clock_.Now(), start_);
   std::map<std::string, LiveSite> sites;
   for (SiteCount& site : incoming) {
     if (site.cookies == 0) continue;

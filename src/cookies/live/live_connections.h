@@ -24,7 +24,8 @@ struct LiveSite {
 
 // One bridge's connection, from its first message to its end.
 struct LiveConnection {
-  std::string parent;  // the program that started the bridge
+  std::string parent;   // the program that started the bridge
+  bool waited = false;  // the browser ran before Krumel's
   std::optional<ExtensionHello> hello;
   std::string browser;  // as the rows name it, once the extension said hello
   // The snapshot coming in, part by part.
@@ -49,7 +50,7 @@ using KnownProfiles = std::function<std::vector<KnownProfile>(const std::string&
 class LiveConnections {
  public:
   LiveConnections(LiveInbox& inbox, LiveChannel& channel, const Clock& clock)
-      : inbox_(inbox), channel_(channel), clock_(clock) {}
+      : inbox_(inbox), channel_(channel), clock_(clock), start_(clock.Now()) {}
 
   // Takes what arrived since the last update; the connections listed by it are marked as just
   // listed until the next update. Returns whether a listed connection's sites or the
@@ -83,6 +84,7 @@ class LiveConnections {
   LiveInbox& inbox_;
   LiveChannel& channel_;
   const Clock& clock_;
+  Timestamp start_;  // when the watch began
   ProfileMatcher matcher_;
   std::map<std::uint64_t, LiveConnection> connections_;
   std::uint64_t next_request_ = 1;

@@ -88,10 +88,11 @@ auto ListOf(const Json& value, std::size_t max_count, Read read)
 }
 
 std::optional<InboundMessage> BridgeHelloOf(const Json& value) {
-  if (!HasExactly(value, {"type", "parent"})) return std::nullopt;
+  if (!HasExactly(value, {"type", "parent", "waited"})) return std::nullopt;
   auto parent = StringOf(value["parent"], 260);
-  if (!parent || !IsPrintable(*parent, 260)) return std::nullopt;
-  return BridgeHello{std::move(*parent)};
+  const auto waited = FlagOf(value["waited"]);
+  if (!parent || !IsPrintable(*parent, 260) || !waited) return std::nullopt;
+  return BridgeHello{std::move(*parent), *waited};
 }
 
 std::optional<InboundMessage> ExtensionHelloOf(const Json& value) {
@@ -199,7 +200,9 @@ Json SiteCountJson(const SiteCount& site) {
 }
 
 struct InboundWriter {
-  Json operator()(const BridgeHello& m) const { return {{"type", "bridge"}, {"parent", m.parent}}; }
+  Json operator()(const BridgeHello& m) const {
+    return {{"type", "bridge"}, {"parent", m.parent}, {"waited", m.waited}};
+  }
   Json operator()(const ExtensionHello& m) const {
     return {{"type", "hello"}, {"browser", m.browser}, {"profile", m.profile}};
   }

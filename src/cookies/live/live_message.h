@@ -19,8 +19,10 @@ inline constexpr std::size_t kMaxSitesPerMessage = 50000;
 inline constexpr std::size_t kMaxCookiesPerSite = 10000;
 
 // The bridge's first message: which program started it ("chrome.exe"; empty when unknown).
+// `waited`: the bridge started before Krumel's did, so the browser ran unwatched for a while.
 struct BridgeHello {
   std::string parent;
+  bool waited = false;
 };
 
 // The extension's first message after each connect: the brand it found and its profile's ID.
