@@ -85,7 +85,9 @@ void BridgePipeServer::Run(UniqueHandle listener) {
   std::uint64_t next_id = 1;
   UniqueHandle listen_done = ManualEvent();
   OVERLAPPED listen{};
+  bool connected_at_once = false;
   const auto start_listening = [&] {
+    connected_at_once = false;
     listen = OVERLAPPED{};
     listen.hEvent = listen_done.get();
     ResetEvent(listen_done.get());
@@ -113,7 +115,8 @@ void BridgePipeServer::Run(UniqueHandle listener) {
     }
     if (signalled == WAIT_OBJECT_0 + 2) {
       DWORD ignored = 0;
-      const bool connected = GetOverlappedResult(listener.get(), &listen, &ignored, FALSE) ||
+      const bool connected = connected_at_once ||
+                             GetOverlappedResult(listener.get(), &listen, &ignored, FALSE) ||
                              GetLastError() == ERROR_PIPE_CONNECTED;
       auto connection = std::make_unique<Connection>();
       connection->pipe = std::move(listener);
