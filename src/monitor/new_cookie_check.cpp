@@ -7,19 +7,26 @@ void NewCookieCheck::Start() {
 }
 
 void NewCookieCheck::Timer3_Timer() {
+  const std::size_t old_count = c_.selected.RowCount();
   // Each source reads again only what changed, so an idle tick scans no folder and opens no
   // store.
   for (CookieSource* source : c_.selected.Sources()) source->RefreshIfChanged();
-  if (!AnnounceNew()) {
-    if (c_.state.Modus == "1") c_.selected.DeleteDeferred();
+  const bool announced = AnnounceNew();
+  // More rows than before are shown even when none of them is new (a store read for the first
+  // time, a browser that connects with what it held before the watch began).
+  const bool grew = c_.selected.RowCount() > old_count;
+  if (c_.state.Modus == "1") {
+    // The sources were read just now; the sweep rebuilds the list itself.
+    if (announced) {
+      c_.selected.DeleteUnprotected();
+    } else if (!c_.selected.DeleteDeferred() && grew) {
+      c_.selected.ShowRowsAsRead();
+    }
     return;
   }
-  // The sources were read just now; the sweep rebuilds the list itself.
-  if (c_.state.Modus == "1") {
-    c_.selected.DeleteUnprotected();
-  } else {
-    c_.selected.ShowRowsAsRead();
-  }
+  // In deletion mode "2" a browser that connects is swept as a start would sweep it.
+  if (c_.state.Modus == "2" && c_.selected.DeleteJustConnected()) return;
+  if (announced || grew) c_.selected.ShowRowsAsRead();
 }
 
 bool NewCookieCheck::AnnounceNew() {
