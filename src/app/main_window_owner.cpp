@@ -56,8 +56,7 @@ MainWindowOwner::MainWindowOwner(ProgramServices services)
           .show_log_viewer = [this] { form3_.Show(); },
           .show_about = [this] { about_.Show(); },
           .show_uninstall = [this] { form4_.Show(); },
-          // No browser connects before the bridge's channel is served.
-          .show_extension = [this] { extension_.ShowConnected({}); },
+          .show_extension = [this] { extension_.ShowConnected(browser_rows_.ConnectedBrowsers()); },
           .open_home_page = services_.open_home_page,
           .open_mail_link = services_.open_mail_link,
           .show_terms = services_.show_terms,

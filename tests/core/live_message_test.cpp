@@ -73,7 +73,12 @@ TEST(LiveMessage, AnythingOfAnotherShapeIsRefused) {
 TEST(LiveMessage, AMessageBeyondOneMegabyteIsRefusedEvenWhenWellFormed) {
   // Sites of one length, so that the size of the message grows by the same step with each.
   SnapshotPart part;
-  const auto site = [&](std::size_t i) { return SiteCount{"s" + std::to_string(100000 + i), 1}; };
+  const auto site = [&](std::size_t i) {
+    // Built by appending: g++ 12 warns falsely (-Wrestrict) on "s" + std::to_string at -O2.
+    std::string name = "s";
+    name += std::to_string(100000 + i);
+    return SiteCount{name, 1};
+  };
   part.sites.push_back(site(0));
   const std::size_t one = ToJson(part).size();
   part.sites.push_back(site(1));

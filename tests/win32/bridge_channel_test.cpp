@@ -36,7 +36,8 @@ UniqueHandle ConnectTo(const std::wstring& name) {
 
 void WriteAll(HANDLE pipe, const std::string& bytes) {
   DWORD written = 0;
-  ASSERT_TRUE(WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+  ASSERT_TRUE(WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+      << GetLastError();
   ASSERT_EQ(written, bytes.size());
 }
 
@@ -85,9 +86,7 @@ TEST(BridgeChannel, ThePipeAdmitsTheCurrentUserAloneAndNothingIsInherited) {
   EXPECT_FALSE(OwnedBy(client.get(), L"S-1-5-21-1-2-3-1001"));
 }
 
-// Not passing yet under Wine: the first message of a client that connected beside a second one
-// does not reach the inbox. To be found before it is enabled.
-TEST(BridgeChannel, DISABLED_GoodMessagesArriveAndGarbageEndsOnlyItsConnection) {
+TEST(BridgeChannel, GoodMessagesArriveAndGarbageEndsOnlyItsConnection) {
   LiveInbox inbox;
   const std::wstring name = TestPipeName();
   BridgePipeServer server(inbox, name);

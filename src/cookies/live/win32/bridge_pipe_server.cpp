@@ -33,13 +33,19 @@ struct BridgePipeServer::Connection {
   std::string buffer = std::string(kReadChunk, '\0');
   FrameDecoder frames{kMaxMessageBytes};
 
+  // Whether a read was started and its result not yet taken. A read that failed at once never
+  // began: its OVERLAPPED stays marked pending and its event is never set, so nothing may wait
+  // for it.
+  bool reading = false;
+
   bool StartRead() {
     read = OVERLAPPED{};
     read.hEvent = read_done.get();
-    return Pending(ReadFile(pipe.get(), buffer.data(), kReadChunk, nullptr, &read));
+    reading = Pending(ReadFile(pipe.get(), buffer.data(), kReadChunk, nullptr, &read));
+    return reading;
   }
   ~Connection() {
-    if (pipe) {
+    if (pipe && reading) {
       CancelIo(pipe.get());
       DWORD ignored = 0;
       GetOverlappedResult(pipe.get(), &read, &ignored, TRUE);
@@ -93,11 +99,14 @@ void BridgePipeServer::Run(UniqueHandle listener) {
     ResetEvent(listen_done.get());
     if (!listener) return;
     if (!ConnectNamedPipe(listener.get(), &listen)) {
-      // A client that came between the pipe's creation and this call is connected already.
-      if (GetLastError() == ERROR_PIPE_CONNECTED)
+      // A client that came between the pipe's creation and this call is connected already; the
+      // operation then never began, so its result cannot be asked for.
+      if (GetLastError() == ERROR_PIPE_CONNECTED) {
+        connected_at_once = true;
         SetEvent(listen_done.get());
-      else if (GetLastError() != ERROR_IO_PENDING)
+      } else if (GetLastError() != ERROR_IO_PENDING) {
         listener.Reset();
+      }
     }
   };
   start_listening();
@@ -142,7 +151,9 @@ void BridgePipeServer::Run(UniqueHandle listener) {
 
 bool BridgePipeServer::Received(Connection& connection) {
   DWORD bytes = 0;
-  if (!GetOverlappedResult(connection.pipe.get(), &connection.read, &bytes, FALSE)) return false;
+  const bool read = GetOverlappedResult(connection.pipe.get(), &connection.read, &bytes, FALSE);
+  connection.reading = !read && GetLastError() == ERROR_IO_INCOMPLETE;
+  if (!read) return false;
   if (bytes == 0) return true;
   const std::uint64_t id = connection.id;
   return connection.frames.Feed(std::string_view(connection.buffer.data(), bytes),
@@ -179,14 +190,17 @@ void BridgePipeServer::CarryOutOrders(std::vector<std::unique_ptr<Connection>>& 
     write.hEvent = write_done.get();
     ResetEvent(write_done.get());
     DWORD written = 0;
-    bool ok = Pending(WriteFile(pipe, order.frame.data(), static_cast<DWORD>(order.frame.size()),
-                                nullptr, &write));
+    // A write that failed at once never began: there is no result to wait for.
+    const bool started = Pending(WriteFile(
+        pipe, order.frame.data(), static_cast<DWORD>(order.frame.size()), nullptr, &write));
+    bool ok = started;
     // A bridge that takes nothing for seconds is stuck: it is ended rather than waited for.
-    if (ok && WaitForSingleObject(write_done.get(), kWriteWaitMs) != WAIT_OBJECT_0) {
+    if (started && WaitForSingleObject(write_done.get(), kWriteWaitMs) != WAIT_OBJECT_0) {
       CancelIo(pipe);
       ok = false;
     }
-    ok = GetOverlappedResult(pipe, &write, &written, TRUE) && ok && written == order.frame.size();
+    if (started)
+      ok = GetOverlappedResult(pipe, &write, &written, TRUE) && ok && written == order.frame.size();
     if (!ok) End(connections, index);
   }
 }
