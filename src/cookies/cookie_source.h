@@ -76,6 +76,9 @@ class CookieSource {
   // Whether something connected to the source at its latest read (a browser that started with
   // the extension).
   virtual bool JustConnected() const { return false; }
+  // Whether a feed of rows began or ended at the latest RefreshIfChanged (a browser connected or
+  // went): the list shows the rows anew, even when none of them is new.
+  virtual bool FeedsChanged() const { return false; }
   // Deletes, as DeleteUnprotected does, only in what connected to the source at its latest read:
   // the sweep at start for a browser that starts later.
   virtual SweepResult DeleteUnprotectedJustConnected(const ProtectedList&) { return {}; }

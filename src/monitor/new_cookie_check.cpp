@@ -10,11 +10,16 @@ void NewCookieCheck::Timer3_Timer() {
   const std::size_t old_count = c_.selected.RowCount();
   // Each source reads again only what changed, so an idle tick scans no folder and opens no
   // store.
-  for (CookieSource* source : c_.selected.Sources()) source->RefreshIfChanged();
+  bool feeds_changed = false;
+  for (CookieSource* source : c_.selected.Sources()) {
+    source->RefreshIfChanged();
+    feeds_changed = feeds_changed || source->FeedsChanged();
+  }
   const bool announced = AnnounceNew();
   // More rows than before are shown even when none of them is new (a store read for the first
-  // time, a browser that connects with what it held before the watch began).
-  const bool grew = c_.selected.RowCount() > old_count;
+  // time, a browser that connects with what it held before the watch began), and so are the rows
+  // of a browser that connected or went.
+  const bool grew = c_.selected.RowCount() > old_count || feeds_changed;
   if (c_.state.Modus == "1") {
     // The sources were read just now; the sweep rebuilds the list itself.
     if (announced) {

@@ -110,6 +110,12 @@ TEST_F(LiveArrivals, WhatABrowserHeldBeforeTheWatchIsListedAndOnlyLaterSitesAreA
   Tick();
   Tick();
   EXPECT_EQ(beeper.beeps, 1);
+
+  // The browser ends: its rows go from the list at the next tick.
+  inbox.Closed(1);
+  Tick();
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"Chromium: a.test Aktiv"}));
+  EXPECT_EQ(beeper.beeps, 1);
 }
 
 TEST_F(LiveArrivals,
@@ -137,7 +143,6 @@ TEST_F(LiveArrivals,
   Tick();
   EXPECT_EQ(Logged(), Entry("Chromium: c.test", connected));
   EXPECT_EQ(beeper.beeps, 1);
-  selected.RebuildCookieList();
   EXPECT_EQ(Shown(),
             (std::vector<std::string>{"Chromium: a.test Aktiv", "Chromium: b.test Gesichert",
                                       "Chromium: c.test Aktiv"}));

@@ -56,15 +56,26 @@ bool BrowserRows::UpdateConnections() {
   });
 }
 
+std::vector<std::uint64_t> BrowserRows::ListedConnections() const {
+  std::vector<std::uint64_t> listed;
+  for (const auto& [id, connection] : live_.All()) {
+    if (connection.listed) listed.push_back(id);
+  }
+  return listed;
+}
+
 void BrowserRows::Refresh() {
   stores_.Refresh();
   UpdateConnections();
+  feeds_changed_ = false;
   BuildRows();
 }
 
 void BrowserRows::RefreshIfChanged() {
+  const std::vector<std::uint64_t> listed_before = ListedConnections();
   stores_.RefreshIfChanged();
   const bool live_changed = UpdateConnections();
+  feeds_changed_ = ListedConnections() != listed_before;
   if (live_changed || stores_.RowsVersion() != store_rows_seen_) BuildRows();
 }
 

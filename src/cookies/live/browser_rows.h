@@ -36,6 +36,7 @@ class BrowserRows final : public CookieSource {
   SweepResult DeleteUnprotected(const ProtectedList& protected_list) override;
   bool DeferredSweepPossible() override { return stores_.DeferredSweepPossible(); }
   bool JustConnected() const override;
+  bool FeedsChanged() const override { return feeds_changed_; }
   // Sweeps, as DeleteUnprotected does, only the profiles that connected at the latest refresh.
   SweepResult DeleteUnprotectedJustConnected(const ProtectedList& protected_list) override;
 
@@ -47,6 +48,7 @@ class BrowserRows final : public CookieSource {
 
  private:
   bool UpdateConnections();
+  std::vector<std::uint64_t> ListedConnections() const;
   void BuildRows();
   bool IsConnected(const BrowserProfile& profile) const;
   SweepResult SweepConnection(std::uint64_t id, const LiveConnection& connection,
@@ -59,6 +61,7 @@ class BrowserRows final : public CookieSource {
   std::vector<SourceRow> rows_;
   std::vector<RowGroup> groups_;
   std::uint64_t rows_version_ = 0;
+  bool feeds_changed_ = false;
 };
 
 }  // namespace krumel
