@@ -103,8 +103,6 @@ bool LiveConnections::CompleteSnapshot(std::uint64_t id, LiveConnection& connect
                                        const KnownProfiles& known_profiles) {
   std::vector<SiteCount> incoming = std::exchange(connection.incoming, {});
   connection.next_part = 0;
-  std::sort(incoming.begin(), incoming.end(),
-            [](const SiteCount& a, const SiteCount& b) { return a.site < b.site; });
 
   // What a browser that ran before Krumel's reports at first was there when the watch began: it
   // is no new cookie, and dated no later than that.
@@ -120,17 +118,21 @@ bool LiveConnections::CompleteSnapshot(std::uint64_t id, LiveConnection& connect
   connection.sites = std::move(sites);
 
   if (!connection.listed || !connection.choice.profile) {
+    const std::vector<KnownProfile> profiles = known_profiles(connection.browser);
+    // The sites decide only between several profiles.
     std::vector<std::string> names;
-    names.reserve(connection.sites.size());
-    for (const auto& entry : connection.sites) names.push_back(entry.first);
+    if (profiles.size() > 1) {
+      names.reserve(connection.sites.size());
+      for (const auto& entry : connection.sites) names.push_back(entry.first);
+    }
     std::set<std::string> taken;
     for (const auto& [other_id, other] : connections_) {
       if (other_id != id && other.listed && other.browser == connection.browser &&
           other.choice.profile)
         taken.insert(*other.choice.profile);
     }
-    connection.choice = matcher_.Match(connection.browser, connection.hello->profile,
-                                       known_profiles(connection.browser), names, taken);
+    connection.choice =
+        matcher_.Match(connection.browser, connection.hello->profile, profiles, names, taken);
   }
   if (!connection.listed) connection.just_listed = true;
   connection.listed = true;
