@@ -39,6 +39,8 @@ krumel_install_missing() {
     "dpkg-dev:/usr/bin/dpkg-source"
     "tcl:/usr/bin/tclsh"
     "make:/usr/bin/make"
+    # JSON of the browser extension's messages, header-only for both builds.
+    "nlohmann-json3-dev:/usr/include/nlohmann/json.hpp"
   )
   krumel_install_packages "${wanted[@]}" || return 1
   local sudo=""

@@ -16,12 +16,13 @@ krumel_demo_explain() {
   program_folder=$(readlink -m "$(winepath -u "${1%\\*}" 2>/dev/null)")
   echo "Demo: five sites set a cookie each, a few seconds apart, through Wine's internet library."
   if [ -n "$KRUMEL_DEMO_CHROME" ]; then
-    echo "Then a headless Chromium visits ${KRUMEL_DEMO_BROWSER_SITES[*]}, in a private network whose"
-    echo "only server is the demo's own: nothing leaves this machine."
+    echo "Then a headless Chromium with Krumel's extension visits ${KRUMEL_DEMO_BROWSER_SITES[*]},"
+    echo "in a private network whose only server is the demo's own: nothing leaves this machine."
+    echo "With \"Alle Cookies sofort löschen\" in \"Optionen\", each new site is swept at once."
   fi
   echo "It writes only into the Wine prefix $WINEPREFIX:"
   echo "  the cookies:       $(krumel_demo_shell_folder Cookies || echo "the user's cookie folder")"
-  [ -z "$KRUMEL_DEMO_CHROME" ] || echo "  Chrome's folder:   $KRUMEL_DEMO_CHROME (Chromium's profile)"
+  [ -z "$KRUMEL_DEMO_CHROME" ] || echo "  Chromium's folder: $KRUMEL_DEMO_CHROME (the browser's profile)"
   echo "  Krumel's log:      ${program_folder%/}/Cookies.log"
   echo "  Krumel's settings: HKEY_CURRENT_USER\\Software\\Krumel in $WINEPREFIX/user.reg"
   echo "Each new cookie gets a row in the list, a beep (\"Alarm ein\") and a line in the log."
@@ -43,15 +44,15 @@ krumel_demo_site_cookies() {
   "$@" "$client" "${options[@]}" | cat
 }
 
-# The sites a headless Chromium visits after the demo client's, and where Chrome on Windows keeps
-# its profiles below the Wine user's Local AppData.
+# The sites the headless Chromium visits after the demo client's, and where Chromium on Windows
+# keeps its profiles below the Wine user's Local AppData.
 KRUMEL_DEMO_BROWSER_SITES=(news.example shop.example video.example)
-KRUMEL_DEMO_CHROME_FOLDER='Google/Chrome/User Data'
+KRUMEL_DEMO_CHROME_FOLDER='Chromium/User Data'
 # The demo's own server, a host tool of the windows preset (tests/browsers/server).
 KRUMEL_DEMO_SERVER=$KRUMEL_ROOT/build/windows/host-tools/cookie_server
-# Left in a Chrome folder the demo made: a later demo may take its store back, and only then.
+# Left in a Chromium folder the demo made: a later demo may take its store back, and only then.
 KRUMEL_DEMO_MARK='Krumel demo.txt'
-# Chrome's folder as a path of this machine once krumel_demo_browser_ready agreed; else empty.
+# Chromium's folder as a path of this machine once krumel_demo_browser_ready agreed; else empty.
 KRUMEL_DEMO_CHROME=""
 
 # True when the browser may run in a private network namespace, as tests/browsers/browse starts
@@ -63,8 +64,8 @@ krumel_demo_can_browse() {
 }
 
 # Decides whether the browser joins the demo and says why not; sets KRUMEL_DEMO_CHROME when it
-# does. A Chrome folder the demo did not make may be a Windows Chrome's: it is left as it is, and
-# the browser stays out.
+# does. A Chromium folder the demo did not make may be a Windows Chromium's: it is left as it is,
+# and the browser stays out.
 krumel_demo_browser_ready() {
   KRUMEL_DEMO_CHROME=""
   if ! krumel_demo_can_browse; then
@@ -79,7 +80,7 @@ krumel_demo_browser_ready() {
   fi
   folder="$local_data/$KRUMEL_DEMO_CHROME_FOLDER"
   if [ -e "$folder" ] && [ ! -f "$folder/$KRUMEL_DEMO_MARK" ]; then
-    echo "The prefix holds a Chrome folder the demo did not make: $folder"
+    echo "The prefix holds a Chromium folder the demo did not make: $folder"
     echo "The headless browser leaves it alone and stays out of this demo."
     return 0
   fi
@@ -97,43 +98,64 @@ krumel_demo_browser_ready() {
 krumel_demo_take_back_browser_cookies() {
   [ -n "$KRUMEL_DEMO_CHROME" ] && [ -f "$KRUMEL_DEMO_CHROME/Default/Cookies" ] || return 0
   rm -f "$KRUMEL_DEMO_CHROME/Default/Cookies" "$KRUMEL_DEMO_CHROME/Default/Cookies-journal"
-  echo "Took back the Chrome cookies of an earlier demo, so that each site comes anew."
+  echo "Took back the Chromium cookies of an earlier demo, so that each site comes anew."
 }
 
-# Prints the lines of this start's part of Krumel's log that name rows of Chrome's. Argument:
+# Prints the lines of this start's part of Krumel's log that name rows of Chromium's. Argument:
 # Krumel's program file (Windows path).
 krumel_demo_browser_log_lines() {
   local log
   log=$(readlink -m "$(winepath -u "${1%\\*}" 2>/dev/null)")/Cookies.log
   [ -f "$log" ] || return 0
-  tr -d '\r' <"$log" | tac | sed '/^Log gestartet am: /q' | tac | grep -a '^Chrome: ' || true
+  tr -d '\r' <"$log" | tac | sed '/^Log gestartet am: /q' | tac | grep -a '^Chromium: ' || true
 }
 
-# After the demo client, a headless Chromium of this machine visits a few sites a few seconds
-# apart, its profile in the prefix's Chrome folder, where Krumel's finds Chrome's store. It runs in
-# a private network namespace whose only server, and the browser's proxy, is the demo's own
-# (tests/browsers/browse). A visit that fails ends the visits, not Krumel's. Argument: Krumel's
-# program file (Windows path).
+# After the demo client, a headless Chromium of this machine runs with the extension that the
+# setup installed and visits a few sites a few seconds apart, its profile in the prefix's Chromium
+# folder. Its bridge tells the running Krumel's each new site at once: a row, a beep and a log
+# line while the browser runs (and in deletion mode "1", the site's cookies gone at once). It runs
+# in a private network namespace whose only server, and the browser's proxy, is the demo's own
+# (tests/browsers/live_browser). Argument: Krumel's program file (Windows path).
 krumel_demo_browser_visits() {
   [ -n "$KRUMEL_DEMO_CHROME" ] || return 0
-  local work site visited=1
+  local program_folder manifest work site browser_pid
+  program_folder=$(readlink -m "$(winepath -u "${1%\\*}" 2>/dev/null)")
+  manifest=$program_folder/de.krumel.bridge.chromium.json
+  if [ ! -f "$manifest" ] || [ ! -d "$program_folder/Browser-Erweiterung" ]; then
+    echo "The setup installed no browser extension: the headless browser stays out of this demo."
+    return 0
+  fi
   work=$(mktemp -d)
+  cat >"$work/bridge" <<SH
+#!/bin/sh
+export WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all
+exec wine '$program_folder/KrumelBridge.exe' "\$@"
+SH
+  chmod +x "$work/bridge"
+  touch "$work/tour"
+  KRUMEL_COOKIE_SERVER=$KRUMEL_DEMO_SERVER KRUMEL_LIVE_SITES="${KRUMEL_DEMO_BROWSER_SITES[*]}" \
+    "$KRUMEL_ROOT/tests/browsers/live_browser" chromium "$KRUMEL_DEMO_CHROME" \
+    "$program_folder/Browser-Erweiterung" "$manifest" "$work/bridge" "$work/server.log" \
+    "$work/tour" "$work/stop" >"$work/browser.out" 2>&1 </dev/null &
+  browser_pid=$!
+  echo "A headless Chromium with Krumel's extension runs; Krumel's hears its cookies at once."
   for site in "${KRUMEL_DEMO_BROWSER_SITES[@]}"; do
-    [ "$site" = "${KRUMEL_DEMO_BROWSER_SITES[0]}" ] || sleep 3
-    if ! "$KRUMEL_ROOT/tests/browsers/browse" --server "$KRUMEL_DEMO_SERVER" \
-      chromium "$KRUMEL_DEMO_CHROME" "$work/server.log" "http://$site/" >/dev/null; then
-      echo "Chromium could not visit $site: the browser's visits end here." >&2
-      visited=0
+    sleep 3
+    if ! kill -0 "$browser_pid" 2>/dev/null; then
+      echo "Chromium ended by itself: the browser's visits end here." >&2
+      tail -n 5 "$work/browser.out" >&2
       break
     fi
-    echo "Chromium visited $site: the demo's server set its cookies."
+    echo "http://$site/" >>"$work/tour"
+    echo "Chromium visits $site: the demo's server sets its cookies."
   done
-  rm -rf "$work"
-  [ $visited -eq 1 ] || return 0
-  # Krumel's looks for changes once a second and reads a store again once it has changed.
+  # Krumel's looks once a second at what the extension reported.
   sleep 3
-  echo "Krumel's log now names Chrome's sites:"
+  touch "$work/stop"
+  wait "$browser_pid" 2>/dev/null || true
+  echo "Krumel's log now names Chromium's sites:"
   krumel_demo_browser_log_lines "$1"
+  rm -rf "$work"
 }
 
 # Arguments: Krumel's program file (Windows path), then the command that starts a Windows

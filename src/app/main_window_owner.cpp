@@ -3,12 +3,30 @@
 #include <utility>
 
 namespace krumel {
+namespace {
+
+// Without the channel, no connection comes, and nothing is sent anywhere.
+class NoChannel final : public LiveChannel {
+ public:
+  void Send(std::uint64_t, const OutboundMessage&) override {}
+  void Close(std::uint64_t) override {}
+};
+
+std::unique_ptr<LiveChannel> OpenChannel(const ProgramServices& services, LiveInbox& inbox) {
+  if (services.open_bridge_channel) return services.open_bridge_channel(inbox);
+  return std::make_unique<NoChannel>();
+}
+
+}  // namespace
 
 MainWindowOwner::MainWindowOwner(ProgramServices services)
     : services_(std::move(services)),
       file1_(services_.files),
       cookie_folder_(services_.files, file1_),
       browser_stores_(services_.files, services_.dates, services_.browser_folders),
+      bridge_channel_(OpenChannel(services_, live_inbox_)),
+      live_(live_inbox_, *bridge_channel_, services_.clock),
+      browser_rows_(browser_stores_, live_, services_.dates),
       // The boxes belong to the main window, which is made further down; only its address is
       // kept here.
       messages_(&form1_),
@@ -17,7 +35,7 @@ MainWindowOwner::MainWindowOwner(ProgramServices services)
                                 services_.store,
                                 services_.dates,
                                 file1_,
-                                {&cookie_folder_, &browser_stores_},
+                                {&cookie_folder_, &browser_rows_},
                                 cookie_list_,
                                 status_line_,
                                 messages_}),
@@ -38,8 +56,7 @@ MainWindowOwner::MainWindowOwner(ProgramServices services)
           .show_log_viewer = [this] { form3_.Show(); },
           .show_about = [this] { about_.Show(); },
           .show_uninstall = [this] { form4_.Show(); },
-          // No browser connects before the bridge's channel is served.
-          .show_extension = [this] { extension_.ShowConnected({}); },
+          .show_extension = [this] { extension_.ShowConnected(browser_rows_.ConnectedBrowsers()); },
           .open_home_page = services_.open_home_page,
           .open_mail_link = services_.open_mail_link,
           .show_terms = services_.show_terms,

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/main_window.h"
 #include "cookies/browsers/browser_cookie_stores.h"
 #include "cookies/cookie_files.h"
 #include "cookies/cookie_folder_source.h"
+#include "cookies/live/browser_rows.h"
+#include "cookies/live/live_channel.h"
+#include "cookies/live/live_connections.h"
+#include "cookies/live/live_inbox.h"
 #include "cookies/selected.h"
 #include "cookies/win32/report_list_bindings.h"
 #include "monitor/log.h"
@@ -38,6 +43,9 @@ struct ProgramServices {
   BrowserFolders browser_folders;
   // The browsers' keys that name the bridge, which the uninstall takes away.
   HostKeyRegistry& host_keys;
+  // The channel to the browsers' extensions, served from the inbox it is given; none in tests
+  // that do without.
+  std::function<std::unique_ptr<LiveChannel>(LiveInbox&)> open_bridge_channel;
   std::function<void(ProgramState&)> look_up_shell_folders;
   std::function<void(const std::string&)> play_wave;
   // Ends the process at once ("B&eenden", the uninstall).
@@ -67,6 +75,8 @@ class MainWindowOwner {
   frmAbout& About() { return about_; }
   ExtensionDialog& Extension() { return extension_; }
   Log& CookieLog() { return log_; }
+  // The browsers whose extension is connected now, as their rows name them.
+  std::vector<std::string> ConnectedBrowsers() const { return browser_rows_.ConnectedBrowsers(); }
 
  private:
   ProgramServices services_;
@@ -74,6 +84,10 @@ class MainWindowOwner {
   CookieFiles file1_;
   CookieFolderSource cookie_folder_;
   BrowserCookieStores browser_stores_;
+  LiveInbox live_inbox_;
+  std::unique_ptr<LiveChannel> bridge_channel_;
+  LiveConnections live_;
+  BrowserRows browser_rows_;
   ReportListCookieView cookie_list_;
   TextFieldStatusLine status_line_;
   FormMessageBoxes messages_;

@@ -41,6 +41,10 @@ struct RowGroup {
   std::size_t end = 0;
   // Whether the origin has ever been read; a store its browser held from the start has not.
   bool read = true;
+  // Which feed gave the rows: 0 for the origin's own files, else the connection of its running
+  // browser. When an origin's feed changes, the rows it had not given before are new only if
+  // dated after the program's start, as at a first read.
+  std::uint64_t feed = 0;
 };
 
 // A source of rows of the cookie list: the cookie folder, or the cookie stores of the browsers.
@@ -69,6 +73,15 @@ class CookieSource {
   virtual SweepResult DeleteUnprotected(const ProtectedList& protected_list) = 0;
   // Whether an earlier sweep was deferred and the source can be written now.
   virtual bool DeferredSweepPossible() { return false; }
+  // Whether something connected to the source at its latest read (a browser that started with
+  // the extension).
+  virtual bool JustConnected() const { return false; }
+  // Whether a feed of rows began or ended at the latest RefreshIfChanged (a browser connected or
+  // went): the list shows the rows anew, even when none of them is new.
+  virtual bool FeedsChanged() const { return false; }
+  // Deletes, as DeleteUnprotected does, only in what connected to the source at its latest read:
+  // the sweep at start for a browser that starts later.
+  virtual SweepResult DeleteUnprotectedJustConnected(const ProtectedList&) { return {}; }
 
   // The text the content view shows for a row of this source; nothing when the row is not this
   // source's or cannot be read.

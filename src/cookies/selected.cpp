@@ -118,14 +118,14 @@ bool Selected::DeleteDeferred() {
   return true;
 }
 
-void Selected::Sweep(const std::vector<CookieSource*>& sources) {
+void Selected::Sweep(const std::vector<CookieSource*>& sources, SourceSweep sweep) {
   // A cookie that arrived since the last tick is announced before it can be deleted unseen.
   if (sweep_observer_) sweep_observer_->BeforeSweep();
   const ProtectedList protected_list = ProtectedList::Read(c_.store);
   std::uint64_t deleted = 0;
   std::vector<std::string> deleted_names;
   for (CookieSource* source : sources) {
-    SweepResult result = source->DeleteUnprotected(protected_list);
+    SweepResult result = (source->*sweep)(protected_list);
     deleted += result.deleted;
     deleted_names.insert(deleted_names.end(), std::make_move_iterator(result.deleted_names.begin()),
                          std::make_move_iterator(result.deleted_names.end()));
@@ -133,6 +133,16 @@ void Selected::Sweep(const std::vector<CookieSource*>& sources) {
   if (sweep_observer_) sweep_observer_->Swept(deleted_names);
   RebuildCookieList();
   AddToCounter(deleted);
+}
+
+bool Selected::DeleteJustConnected() {
+  std::vector<CookieSource*> connected;
+  for (CookieSource* source : c_.sources) {
+    if (source->JustConnected()) connected.push_back(source);
+  }
+  if (connected.empty()) return false;
+  Sweep(connected, &CookieSource::DeleteUnprotectedJustConnected);
+  return true;
 }
 
 void Selected::AddToCounter(std::uint64_t deleted) {

@@ -73,6 +73,10 @@ class Selected {
   // Sweeps the sources whose earlier sweep had to wait (a browser was running) and can be
   // written now, as DeleteUnprotected does for all. False when there was none.
   bool DeleteDeferred();
+  // Deletes the unprotected cookies of what connected at the latest read of the sources (a
+  // browser started with the extension), as deletion mode "2" does at each start. False when
+  // nothing connected.
+  bool DeleteJustConnected();
   // Shows the selected row's cookie text in a message box.
   void ShowSelectedCookie();
 
@@ -85,8 +89,10 @@ class Selected {
   std::vector<CookieRow> BuildRows();
   std::vector<CookieRow> RowsAsRead();
   const std::string& DateText(Timestamp when);
+  using SourceSweep = SweepResult (CookieSource::*)(const ProtectedList&);
   // Sweeps the given sources as last read, rebuilds the list and counts what went.
-  void Sweep(const std::vector<CookieSource*>& sources);
+  void Sweep(const std::vector<CookieSource*>& sources,
+             SourceSweep sweep = &CookieSource::DeleteUnprotected);
   void AddToCounter(std::uint64_t deleted);
 
   SelectedContext c_;

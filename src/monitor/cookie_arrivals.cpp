@@ -20,6 +20,13 @@ std::vector<Run> RunsOf(const std::vector<CookieSource*>& sources) {
   return runs;
 }
 
+template <typename Run>
+std::uint64_t FeedOf(const std::vector<Run>& runs, std::string_view key) {
+  const auto run = std::find_if(runs.begin(), runs.end(),
+                                [&](const Run& candidate) { return candidate.group.key == key; });
+  return run == runs.end() ? 0 : run->group.feed;
+}
+
 }  // namespace
 
 void CookieArrivals::Start(const std::vector<CookieSource*>& sources, Timestamp started) {
@@ -29,7 +36,9 @@ void CookieArrivals::Start(const std::vector<CookieSource*>& sources, Timestamp 
   looked_at_versions_.clear();
   for (const CookieSource* source : sources) looked_at_versions_.push_back(source->RowsVersion());
   ++look_;
+  feeds_.clear();
   for (const Run& run : RunsOf<Run>(sources)) {
+    feeds_[run.group.key] = run.group.feed;
     Names& names = origins_[run.group.key];
     names.reserve(names.size() + run.group.end - run.group.begin);
     for (std::size_t row = run.group.begin; row < run.group.end; ++row)
@@ -63,14 +72,21 @@ std::vector<CookieArrivals::Arrival> CookieArrivals::TakeNew(
 
   // Origins no source gives any more are forgotten: should they come again, they are read for
   // the first time.
-  std::erase_if(origins_, [&](const auto& origin) {
+  const auto given_by_none = [&](const auto& origin) {
     return std::none_of(runs.begin(), runs.end(),
                         [&](const Run& run) { return run.group.key == origin.first; });
-  });
+  };
+  std::erase_if(origins_, given_by_none);
+  std::erase_if(feeds_, given_by_none);
   for (const std::string& key : changed) {
     const auto known = origins_.find(key);
-    const bool first_read = known == origins_.end();
-    Compare(first_read ? origins_[key] : known->second, first_read, runs, key, arrived);
+    const std::uint64_t feed = FeedOf(runs, key);
+    // A new feed of a known origin (its browser connected, or ended) is read as for the first
+    // time: what it gives beyond the names known was made while nobody watched, unless dated
+    // after the start.
+    const bool feed_changed = std::exchange(feeds_[key], feed) != feed;
+    const bool first_read = known == origins_.end() || feed_changed;
+    Compare(origins_[key], first_read, runs, key, arrived);
   }
   // In the sources' order, as the list shows them.
   std::vector<Arrival> ordered;

@@ -62,6 +62,8 @@ class CookieArrivals {
   Timestamp started_;
   // The names of each origin's rows, each with the look that last found it.
   std::unordered_map<std::string, Names> origins_;
+  // The feed that gave each origin's rows at the last look.
+  std::unordered_map<std::string, std::uint64_t> feeds_;
   // What each source's RowsVersion was at the last look, by the source's place.
   std::vector<std::uint64_t> looked_at_versions_;
   std::uint64_t look_ = 0;

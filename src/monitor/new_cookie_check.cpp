@@ -7,19 +7,31 @@ void NewCookieCheck::Start() {
 }
 
 void NewCookieCheck::Timer3_Timer() {
+  const std::size_t old_count = c_.selected.RowCount();
   // Each source reads again only what changed, so an idle tick scans no folder and opens no
   // store.
-  for (CookieSource* source : c_.selected.Sources()) source->RefreshIfChanged();
-  if (!AnnounceNew()) {
-    if (c_.state.Modus == "1") c_.selected.DeleteDeferred();
+  bool feeds_changed = false;
+  for (CookieSource* source : c_.selected.Sources()) {
+    source->RefreshIfChanged();
+    feeds_changed = feeds_changed || source->FeedsChanged();
+  }
+  const bool announced = AnnounceNew();
+  // More rows than before are shown even when none of them is new (a store read for the first
+  // time, a browser that connects with what it held before the watch began), and so are the rows
+  // of a browser that connected or went.
+  const bool grew = c_.selected.RowCount() > old_count || feeds_changed;
+  if (c_.state.Modus == "1") {
+    // The sources were read just now; the sweep rebuilds the list itself.
+    if (announced) {
+      c_.selected.DeleteUnprotected();
+    } else if (!c_.selected.DeleteDeferred() && grew) {
+      c_.selected.ShowRowsAsRead();
+    }
     return;
   }
-  // The sources were read just now; the sweep rebuilds the list itself.
-  if (c_.state.Modus == "1") {
-    c_.selected.DeleteUnprotected();
-  } else {
-    c_.selected.ShowRowsAsRead();
-  }
+  // In deletion mode "2" a browser that connects is swept as a start would sweep it.
+  if (c_.state.Modus == "2" && c_.selected.DeleteJustConnected()) return;
+  if (announced || grew) c_.selected.ShowRowsAsRead();
 }
 
 bool NewCookieCheck::AnnounceNew() {

@@ -361,6 +361,24 @@ TEST_F(MainWindowCommands, ExtensionEntryOpensItsDialogOnceWithNoBrowserConnecte
   EXPECT_FALSE(dialog.IsLoaded());
 }
 
+TEST_F(MainWindowCommands, AConnectedBrowsersSitesAreListedAnnouncedAndNamedInTheDialog) {
+  using dialog_tests::TextOf;
+  Start();
+  ASSERT_NE(live_inbox, nullptr);
+  live_inbox->Opened(1);
+  live_inbox->Deliver(1, BridgeHello{"", false});
+  live_inbox->Deliver(1, ExtensionHello{"Chromium", "p"});
+  live_inbox->Deliver(1, SnapshotPart{0, {{"shop.test", 2}}, true});
+
+  ASSERT_TRUE(PumpUntil([&] { return RowCount() == 1; }));
+  EXPECT_EQ(RowTexts(0)[0], "Chromium: shop.test");
+  EXPECT_EQ(RowTexts(0)[2], "Aktiv");
+  EXPECT_EQ(beeper.beeps, 1);
+  EXPECT_NE(ReadFile(LogFile()).find("Chromium: shop.test wurde angelegt am: "), std::string::npos);
+  ClickMenu("mnuextension");
+  EXPECT_EQ(TextOf(owner->Extension().lblConnected.hwnd()), "Verbunden: Chromium");
+}
+
 TEST_F(MainWindowCommands, EndEndsTheProgramAtOnce) {
   Start();
   ClickMenu("mnuiconend");

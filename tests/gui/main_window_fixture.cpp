@@ -163,6 +163,23 @@ std::filesystem::path MainWindowTest::LogFile() const {
   return program.Host() / "Cookies.log";
 }
 
+namespace {
+
+// The browsers' side of the channel, played by the test.
+class RecordingChannel final : public LiveChannel {
+ public:
+  explicit RecordingChannel(std::vector<std::string>& sent) : sent_(sent) {}
+  void Send(std::uint64_t, const OutboundMessage& message) override {
+    sent_.push_back(ToJson(message));
+  }
+  void Close(std::uint64_t) override {}
+
+ private:
+  std::vector<std::string>& sent_;
+};
+
+}  // namespace
+
 void MainWindowTest::Start() {
   owner = std::make_unique<MainWindowOwner>(ProgramServices{
       .store = store,
@@ -173,6 +190,10 @@ void MainWindowTest::Start() {
       .program_folder = program.Path(),
       .browser_folders = browser_folders,
       .host_keys = host_keys,
+      .open_bridge_channel = [this](LiveInbox& inbox) -> std::unique_ptr<LiveChannel> {
+        live_inbox = &inbox;
+        return std::make_unique<RecordingChannel>(sent_to_browsers);
+      },
       .look_up_shell_folders = [](ProgramState& state) { LookUpShellFolders(state); },
       .play_wave = [this](const std::string& path) { played.push_back(path); },
       .end_program = [this] { ++ended; },

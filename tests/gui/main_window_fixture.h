@@ -131,6 +131,11 @@ class MainWindowTest : public ::testing::Test {
   // Keys of the test's own: an uninstall here never reaches a browser's real key.
   UserHostKeys host_keys{"Software\\KrumelGuiTests\\HostKeys"};
 
+  // The channel to the browsers as the test plays it: what comes in is put into `live_inbox`
+  // (set once the window's owner is made), what goes out is kept in `sent_to_browsers`.
+  LiveInbox* live_inbox = nullptr;
+  std::vector<std::string> sent_to_browsers;
+
   std::vector<std::string> played;
   int ended = 0;
   std::vector<std::string> opened;

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Each layer of the program includes only what lies beneath it:
 #   platform < settings < cookies < monitor < app
-# (a folder's win32/ part belongs to its layer; the setup is a program of its own on the platform).
+# (a folder's win32/ part belongs to its layer; the setup and the bridge are programs of their own).
 #   layers_test.sh SOURCE_DIR
 set -uo pipefail
 src=$1/src
 rank() {
   case "$1" in
     platform) echo 0 ;; settings) echo 1 ;; cookies) echo 2 ;; monitor) echo 3 ;; app) echo 4 ;;
-    setup) echo 5 ;; *) echo "" ;;
+    setup | bridge) echo 5 ;; *) echo "" ;;
   esac
 }
 failures=0

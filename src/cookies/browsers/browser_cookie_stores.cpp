@@ -70,9 +70,15 @@ void BrowserCookieStores::BuildRows() {
 }
 
 SweepResult BrowserCookieStores::DeleteUnprotected(const ProtectedList& protected_list) {
+  return DeleteUnprotected(protected_list, [](const BrowserProfile&) { return false; });
+}
+
+SweepResult BrowserCookieStores::DeleteUnprotected(
+    const ProtectedList& protected_list, const std::function<bool(const BrowserProfile&)>& skip) {
   SweepResult result;
   bool changed = false;
   for (const auto& store : stores_) {
+    if (skip(store->Profile())) continue;
     const std::string prefix = RowPrefix(store->Profile());
     const auto outcome = store->DeleteSites(
         [&](const StoreSite& site) { return !protected_list.Contains(prefix + site.site); });

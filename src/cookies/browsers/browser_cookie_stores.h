@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,11 +49,17 @@ class BrowserCookieStores final : public CookieSource {
   // transaction per store. Counts each site whose cookies were deleted; a store whose browser
   // runs is left alone, counts nothing and makes the result deferred.
   SweepResult DeleteUnprotected(const ProtectedList& protected_list) override;
+  // The same, leaving alone the stores of the profiles for which `skip` is true.
+  SweepResult DeleteUnprotected(const ProtectedList& protected_list,
+                                const std::function<bool(const BrowserProfile&)>& skip);
   // Whether a store's sweep was deferred and its browser has ended since.
   bool DeferredSweepPossible() override;
 
   // One line per cookie of the row's site: its name, value, path and expiry date.
   std::optional<std::string> ContentOf(std::string_view row_name) override;
+
+  // The profiles' stores as last read, in discovery's order.
+  const std::vector<std::unique_ptr<ProfileStore>>& Stores() const { return stores_; }
 
  private:
   // Finds the profiles, keeping what is known of those found before; returns whether the set of

@@ -13,6 +13,7 @@
 //   counter N              the setting "Counter" and the status line show N
 //   caption N              the caption tells N cookies
 //   logged NAME            the log holds the start line and one entry for the row NAME
+//   entries N              the log holds N entries of new cookies
 //   end                    close the main window; the program ends with 0
 //   hold PATH              a process of its own holds PATH open without sharing
 //   release PATH           that process ends, and PATH is free
@@ -79,6 +80,8 @@ int Run(const std::vector<std::string>& args) {
       ok = argument(value) && steps.Caption(std::stoi(value));
     } else if (verb == "logged") {
       ok = argument(value) && steps.Logged(value);
+    } else if (verb == "entries") {
+      ok = argument(value) && steps.Entries(std::stoi(value));
     } else if (verb == "end") {
       ok = steps.End();
     } else if (verb == "hold") {

@@ -206,6 +206,22 @@ bool Steps::Logged(const std::string& name) {
   return Fail("expected the start line and \"" + entry + "\" in the log; it holds\n" + text);
 }
 
+bool Steps::Entries(int count) {
+  std::vector<std::string> lines;
+  const auto entries = [&] {
+    lines = LogLines();
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.find(" wurde angelegt am: ") != std::string::npos;
+    });
+  };
+  const KrumelProcess* krumel = Krumel();
+  if (krumel == nullptr) return Fail("Krumel's does not run");
+  if (krumel->WaitUntil([&] { return entries() == count; })) return true;
+  std::string text;
+  for (const auto& line : lines) text += "    " + line + "\n";
+  return Fail("expected " + std::to_string(count) + " entries in the log; it holds\n" + text);
+}
+
 bool Steps::End() {
   const KrumelProcess* krumel = Krumel();
   if (krumel == nullptr) return Fail("Krumel's does not run");

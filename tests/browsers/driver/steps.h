@@ -29,6 +29,8 @@ class Steps {
   bool Counter(const std::string& count);
   bool Caption(int count);
   bool Logged(const std::string& name);
+  // The log holds exactly this many entries of new cookies.
+  bool Entries(int count);
   bool End();
   bool Hold(const std::string& path);
   bool Release(const std::string& path);

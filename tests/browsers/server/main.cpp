@@ -2,7 +2,7 @@
 // named on its command line, each page setting two persistent cookies, answers every other
 // request with an error, and logs every request with the Cookie header it carried.
 //
-//   cookie_server --log FILE [--site HOST]... [--port N] [--timeout SECONDS]
+//   cookie_server --log FILE [--site HOST]... [--port N] [--timeout SECONDS] [--tour FILE]
 //
 // It prints the port it listens on (on 127.0.0.1; --port 0 or none picks a free one) as one line
 // once it accepts connections, and runs until a signal ends it or the timeout (default 600 s)
@@ -26,11 +26,14 @@ struct Options {
   std::set<std::string> sites;
   int port = 0;
   int timeout_seconds = 600;
+  std::string tour;
 };
 
 [[noreturn]] void Usage() {
-  std::fputs("usage: cookie_server --log FILE [--site HOST]... [--port N] [--timeout SECONDS]\n",
-             stderr);
+  std::fputs(
+      "usage: cookie_server --log FILE [--site HOST]... [--port N] [--timeout SECONDS] [--tour "
+      "FILE]\n",
+      stderr);
   std::exit(2);
 }
 
@@ -53,6 +56,8 @@ Options Parse(int argc, char** argv) {
       options.sites.insert(value);
     } else if (name == "--port") {
       options.port = Number(value, 0, 65535);
+    } else if (name == "--tour") {
+      options.tour = value;
     } else if (name == "--timeout") {
       options.timeout_seconds = Number(value, 1, 24 * 3600);
     } else {
@@ -71,6 +76,7 @@ int main(int argc, char** argv) {
   try {
     server::RequestLog log(options.log);
     server::SitePages pages(options.sites, server::PagesServedIn(options.log));
+    if (!options.tour.empty()) pages.SetTour(options.tour);
     const auto listener = server::ListenOnLoopback(static_cast<std::uint16_t>(options.port));
     std::printf("%u\n", static_cast<unsigned>(server::PortOf(listener)));
     std::fflush(stdout);

@@ -1,6 +1,8 @@
 #include "site_pages.h"
 
+#include <fstream>
 #include <utility>
+#include <vector>
 
 namespace krumel::cookie_server {
 namespace {
@@ -49,14 +51,21 @@ std::string EscapeHtml(const std::string& text) {
   return escaped;
 }
 
+constexpr const char* kTourHost = "tour.test";
+
+// A page that sends the browser on after so many seconds.
+std::string Refresh(int seconds, const std::string& url) {
+  return "<meta http-equiv=\"refresh\" content=\"" + std::to_string(seconds) + ";url=" + url +
+         "\">";
+}
+
 Response Build(int status, const std::string& title, const std::string& text,
-               const std::string& extra_headers, bool with_body) {
+               const std::string& extra_headers, bool with_body, const std::string& head = "") {
   // An empty icon link keeps browsers from asking for /favicon.ico.
-  const std::string body =
-      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-      "<link rel=\"icon\" href=\"data:,\"><title>" +
-      EscapeHtml(title) + "</title></head>\n<body><h1>" + EscapeHtml(title) + "</h1><p>" +
-      EscapeHtml(text) + "</p></body></html>\n";
+  const std::string body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">" + head +
+                           "<link rel=\"icon\" href=\"data:,\"><title>" + EscapeHtml(title) +
+                           "</title></head>\n<body><h1>" + EscapeHtml(title) + "</h1><p>" +
+                           EscapeHtml(text) + "</p></body></html>\n";
   Response response;
   response.status = status;
   response.bytes = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) +
@@ -90,6 +99,7 @@ Response SitePages::Answer(const HttpRequest& request) {
   if (request.method != "GET" && request.method != "HEAD") {
     return Error(405, "Only GET and HEAD are served.");
   }
+  if (!tour_file_.empty() && request.host == kTourHost) return TourStop();
   if (!sites_.contains(request.host)) {
     return Error(502, request.host + " is not one of this server's sites.");
   }
@@ -102,7 +112,23 @@ Response SitePages::Answer(const HttpRequest& request) {
   const std::string text =
       "Page " + std::to_string(visit) + " of " + request.host + ", path " + request.path +
       ". Cookies received: " + (request.cookie.empty() ? "none" : request.cookie) + ".";
-  return Build(200, request.host, text, cookies, request.method == "GET");
+  const std::string head =
+      tour_file_.empty() ? "" : Refresh(1, std::string("http://") + kTourHost + "/next");
+  return Build(200, request.host, text, cookies, request.method == "GET", head);
+}
+
+Response SitePages::TourStop() {
+  std::ifstream tour(tour_file_);
+  std::vector<std::string> stops;
+  for (std::string line; std::getline(tour, line);) {
+    if (!line.empty()) stops.push_back(line);
+  }
+  if (tour_lines_taken_ < stops.size()) {
+    const std::string& next = stops[tour_lines_taken_++];
+    return Build(200, "next", next, "", true, Refresh(0, next));
+  }
+  return Build(200, "wait", "No next page yet.", "", true,
+               Refresh(1, std::string("http://") + kTourHost + "/next"));
 }
 
 }  // namespace krumel::cookie_server
