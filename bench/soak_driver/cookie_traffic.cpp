@@ -18,9 +18,28 @@ struct CloseDatabase {
 };
 using Database = std::unique_ptr<sqlite3, CloseDatabase>;
 
+// The browser's "User Data" folder of a profile's store: User Data\Default\Network\Cookies.
+std::filesystem::path UserDataOf(const std::filesystem::path& store) {
+  return store.parent_path().parent_path().parent_path();
+}
+
+// A Chromium browser writes "Local State" into its "User Data" folder at its first start and
+// again whenever a profile comes or goes; the profile's list of its own sits in it.
+bool WriteLocalState(const std::filesystem::path& user_data) {
+  std::filesystem::create_directories(user_data);
+  std::ofstream state(user_data / "Local State", std::ios::binary);
+  state << R"({"profile":{"info_cache":{"Default":{"name":"Person 1"}},"last_used":"Default"}})";
+  return state.good();
+}
+
 // Opens the store as the browser does, creating it with the browser's schema when it is new.
+// A new store comes as a browser's first start makes it: "Local State" first, then the profile.
 Database OpenStore(const std::filesystem::path& file) {
   const bool is_new = !std::filesystem::exists(file);
+  if (is_new && !std::filesystem::exists(UserDataOf(file) / "Local State") &&
+      !WriteLocalState(UserDataOf(file))) {
+    return nullptr;
+  }
   std::filesystem::create_directories(file.parent_path());
   sqlite3* raw = nullptr;
   const std::u8string name = file.u8string();

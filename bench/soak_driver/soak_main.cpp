@@ -22,6 +22,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -134,7 +135,8 @@ class Soak {
   std::set<std::string> logged_;
   std::set<std::string> protected_;
   std::mt19937 random_{4711};
-  std::string mode_ = "0";
+  // One of the two modes the soak switches between, "0" and "1": the literals themselves.
+  std::string_view mode_ = "0";
   std::uint64_t left_by_mode_1_ = 0;
   std::uint64_t protects_ = 0;
   std::uint64_t unprotects_ = 0;
@@ -344,7 +346,17 @@ int Run(int minutes) {
   std::filesystem::remove_all(store.parent_path().parent_path().parent_path());
   CookieTraffic traffic(cookies, store);
   int result = 1;
-  if (auto krumel = browser_tests::KrumelProcess::Start(why_not)) {
+  auto krumel = browser_tests::KrumelProcess::Start(why_not);
+  // The main window exists from the start of the program's load but shows only once the load
+  // has filled the list and remembered the rows it found. A cookie made before that is one the
+  // program found at its start, which it rightly never announces: the traffic waits for it.
+  if (krumel &&
+      !krumel->WaitUntil([&] { return IsWindowVisible(krumel->MainWindow()) != FALSE; })) {
+    why_not = "its main window did not show";
+    krumel->Kill();
+    krumel.reset();
+  }
+  if (krumel) {
     Soak soak(*krumel, traffic);
     soak.Run(std::chrono::minutes(minutes));
     result = soak.Report(minutes);
