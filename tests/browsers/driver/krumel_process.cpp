@@ -127,6 +127,13 @@ std::optional<std::string> KrumelProcess::MessageBoxText() const {
   return WindowText(box) + ": " + WindowText(GetDlgItem(box, 0xFFFF));
 }
 
+bool KrumelProcess::CloseMessageBox() const {
+  const HWND box = TopLevelWindow(GetProcessId(process_.get()), L"#32770");
+  if (box == nullptr) return true;
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  return WaitUntil([&] { return !MessageBoxText(); });
+}
+
 HWND KrumelProcess::Button(const wchar_t* text) const {
   return VisibleChild(main_window_, L"Button", text);
 }
@@ -138,6 +145,11 @@ HWND KrumelProcess::List() const {
 HWND KrumelProcess::StatusLine() const {
   // The other text field, the log buffer, is never shown.
   return VisibleChild(main_window_, L"Edit");
+}
+
+bool KrumelProcess::PressKeyInList() const {
+  const HWND list = List();
+  return list != nullptr && PostMessageW(list, WM_CHAR, L'i', 0) != 0;
 }
 
 bool KrumelProcess::Click(HWND button) const {

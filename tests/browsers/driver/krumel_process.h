@@ -37,6 +37,8 @@ class KrumelProcess {
 
   // The text of a message box the program shows, if it shows one.
   std::optional<std::string> MessageBoxText() const;
+  // Closes the message box the program shows with its OK button; true once it is gone.
+  bool CloseMessageBox() const;
 
   // The main window's children: a picture button by its text (its tool tip), the cookie list,
   // the status line.
@@ -46,6 +48,9 @@ class KrumelProcess {
 
   // Clicks a button as the user does; false when the program did not answer in time.
   bool Click(HWND button) const;
+  // Presses a character key in the cookie list, as the user does to see the selected cookie. The
+  // key is posted: what it opens may wait for the user.
+  bool PressKeyInList() const;
 
   // Closes the main window with its close box, which ends the program; its exit code once it has
   // ended within the time.

@@ -9,6 +9,8 @@
 //   rows [N|P|S]...        the list shows exactly these rows (name, provider, status), each dated
 //                          today; every following argument with a "|" is one row
 //   protect NAME           select the row NAME and click "Cookie sichern"
+//   content NAME TEXT      select the row NAME, press a key in the list: its content view
+//                          must show TEXT; then close the view
 //   sweep                  click "Alle Cookies löschen"
 //   counter N              the setting "Counter" and the status line show N
 //   caption N              the caption tells N cookies
@@ -72,6 +74,9 @@ int Run(const std::vector<std::string>& args) {
       ok = steps.Rows(RowsFrom(args, next));
     } else if (verb == "protect") {
       ok = argument(value) && steps.Protect(value);
+    } else if (verb == "content") {
+      std::string text;
+      ok = argument(value) && argument(text) && steps.Content(value, text);
     } else if (verb == "sweep") {
       ok = steps.Sweep();
     } else if (verb == "counter") {

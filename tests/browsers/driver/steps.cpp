@@ -133,20 +133,36 @@ bool Steps::Rows(const std::vector<ExpectedRow>& expected) {
               (actual ? Describe(*actual) : "    nothing: it did not answer\n"));
 }
 
-bool Steps::Protect(const std::string& name) {
-  const KrumelProcess* krumel = Krumel();
-  if (krumel == nullptr) return Fail("Krumel's does not run");
+bool Steps::SelectRow(const KrumelProcess& krumel, const std::string& name) {
   const auto rows = ListRows();
   if (!rows) return Fail("the list did not answer");
   const auto found =
       std::find_if(rows->begin(), rows->end(), [&](const auto& row) { return row.at(0) == name; });
   if (found == rows->end()) return Fail("no row " + name + "; the list shows\n" + Describe(*rows));
-  if (!RemoteListView(krumel->Process(), krumel->List())
-           .Select(static_cast<int>(found - rows->begin()))) {
-    return Fail("cannot select the row " + name);
-  }
+  return RemoteListView(krumel.Process(), krumel.List())
+             .Select(static_cast<int>(found - rows->begin())) ||
+         Fail("cannot select the row " + name);
+}
+
+bool Steps::Protect(const std::string& name) {
+  const KrumelProcess* krumel = Krumel();
+  if (krumel == nullptr) return Fail("Krumel's does not run");
+  if (!SelectRow(*krumel, name)) return false;
   return krumel->Click(krumel->Button(L"Cookie sichern")) ||
          Fail("\"Cookie sichern\" did not answer");
+}
+
+bool Steps::Content(const std::string& name, const std::string& text) {
+  const KrumelProcess* krumel = Krumel();
+  if (krumel == nullptr) return Fail("Krumel's does not run");
+  if (!SelectRow(*krumel, name)) return false;
+  if (!krumel->PressKeyInList()) return Fail("the list took no key");
+  std::optional<std::string> shown;
+  if (!krumel->WaitUntil([&] { return (shown = krumel->MessageBoxText()).has_value(); }))
+    return Fail("no content view of " + name + " came");
+  if (!krumel->CloseMessageBox()) return Fail("the content view did not close");
+  return shown->find(text) != std::string::npos ||
+         Fail("the content view of " + name + " shows\n    " + *shown + "\n  without\n    " + text);
 }
 
 bool Steps::Sweep() {

@@ -25,6 +25,8 @@ class Steps {
   bool Start();
   bool Rows(const std::vector<ExpectedRow>& expected);
   bool Protect(const std::string& name);
+  // The content view of the row shows this text among its own.
+  bool Content(const std::string& name, const std::string& text);
   bool Sweep();
   bool Counter(const std::string& count);
   bool Caption(int count);
@@ -45,6 +47,8 @@ class Steps {
   // The running program, found when an earlier run of the driver started it.
   const KrumelProcess* Krumel();
   std::optional<std::vector<std::vector<std::string>>> ListRows();
+  // Selects the row of this name in the list, as a click on it does.
+  bool SelectRow(const KrumelProcess& krumel, const std::string& name);
   bool Fail(std::string why);
 
   std::optional<KrumelProcess> krumel_;
