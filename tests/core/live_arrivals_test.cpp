@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "browser_stores_fixture.h"
-#include "cookies/live/browser_rows.h"
-#include "core/fake_browsers.h"
+#include "core/live_fixture.h"
 #include "core/new_cookie_check_fixture.h"
 
 namespace krumel::testing {
@@ -18,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LiveArrivals : public ::testing::Test {
+class LiveArrivals : public ::testing::Test, protected LiveBrowserParts {
  protected:
   LiveArrivals() {
     state.ProgramFolder = program.Path();
@@ -65,20 +63,9 @@ class LiveArrivals : public ::testing::Test {
     return home.ChromiumStore(home.Local() / "Chromium" / "User Data", "Default");
   }
 
-  BrowserHome home;
   TempFolder program;
-  StdFileSystem real;
-  BrowserFiles files{real};
-  CountingOpener opener;
-  FakeDates dates;
-  FakeClock clock;
   MemoryStore store;
   ProgramState state;
-  BrowserCookieStores stores{files, dates, home.Folders(), opener};
-  LiveInbox inbox;
-  FakeBrowsers browsers{inbox};
-  LiveConnections live{inbox, browsers, clock};
-  BrowserRows rows{stores, live, dates};
   CookieFiles File1{files};
   FakeListView ListView1;
   FakeStatusLine Text2;

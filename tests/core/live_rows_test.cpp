@@ -5,16 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "browser_stores_fixture.h"
-#include "cookies/live/browser_rows.h"
-#include "core/fake_browsers.h"
+#include "core/live_fixture.h"
 
 namespace krumel::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-class LiveRows : public ::testing::Test {
+class LiveRows : public ::testing::Test, protected LiveBrowserParts {
  protected:
   // A bridge connects and its extension sends its hello and a snapshot of these sites.
   void Connect(std::uint64_t id, const std::string& brand, const std::string& profile,
@@ -35,18 +33,6 @@ class LiveRows : public ::testing::Test {
   fs::path ChromiumStore(const std::string& profile = "Default") const {
     return home.ChromiumStore(home.Local() / "Chromium" / "User Data", profile);
   }
-
-  BrowserHome home;
-  StdFileSystem real;
-  BrowserFiles files{real};
-  CountingOpener opener;
-  FakeDates dates;
-  FakeClock clock;
-  BrowserCookieStores stores{files, dates, home.Folders(), opener};
-  LiveInbox inbox;
-  FakeBrowsers browsers{inbox};
-  LiveConnections live{inbox, browsers, clock};
-  BrowserRows rows{stores, live, dates};
 };
 
 TEST_F(LiveRows, AConnectedProfilesRowsComeFromItsConnectionAndItsStoreAgainWhenItEnds) {
