@@ -241,7 +241,9 @@ krumel_window_geometry() {
 # clang with libFuzzer and its sanitizers, for the preset "fuzz".
 # libFuzzer lies in clang's runtime folder, whose name holds clang's exact version.
 krumel_install_fuzz_tools() {
-  krumel_install_packages "clang:/usr/bin/clang++" || return 1
+  # The messages' targets read JSON as the program does.
+  krumel_install_packages "clang:/usr/bin/clang++" \
+    "nlohmann-json3-dev:/usr/include/nlohmann/json.hpp" || return 1
   krumel_install_packages \
     "libclang-rt-14-dev:$(clang++ -print-runtime-dir)/libclang_rt.fuzzer-x86_64.a"
 }
