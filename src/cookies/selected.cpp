@@ -32,15 +32,14 @@ const std::string& Selected::DateText(Timestamp when) {
 
 std::vector<CookieRow> Selected::BuildRows() {
   for (CookieSource* source : c_.sources) source->Refresh();
-  return RowsAsRead();
+  return RowsAsRead(ProtectedList::Read(c_.store));
 }
 
-std::vector<CookieRow> Selected::RowsAsRead() {
+std::vector<CookieRow> Selected::RowsAsRead(const ProtectedList& protected_list) {
   c_.state.CookieCount = RowCount();
   // Dates of rows that are gone do not pile up over a long run.
   if (date_texts_.size() > 2 * c_.state.CookieCount + 64) date_texts_.clear();
 
-  const ProtectedList protected_list = ProtectedList::Read(c_.store);
   std::vector<CookieRow> rows;
   rows.reserve(c_.state.CookieCount);
   for (const CookieSource* source : c_.sources) {
@@ -60,7 +59,8 @@ std::vector<CookieRow> Selected::RowsAsRead() {
 }
 
 void Selected::FillCookieList() {
-  c_.ListView1.AddRows(BuildRows());
+  for (CookieSource* source : c_.sources) source->RefreshForFill();
+  c_.ListView1.AddRows(RowsAsRead(ProtectedList::Read(c_.store)));
 }
 
 void Selected::RebuildCookieList() {
@@ -68,7 +68,14 @@ void Selected::RebuildCookieList() {
 }
 
 void Selected::ShowRowsAsRead() {
-  c_.ListView1.ReplaceRows(RowsAsRead());
+  c_.ListView1.ReplaceRows(RowsAsRead(ProtectedList::Read(c_.store)));
+}
+
+void Selected::ShowStatusOf(const std::string& name) {
+  const bool is_protected = ProtectedList::Read(c_.store).Contains(name);
+  c_.ListView1.SetStatusOfRowsNamed(name, is_protected ? kImageProtected : kImageActive,
+                                    is_protected ? kStatusProtected : kStatusActive,
+                                    is_protected ? kStatusIdProtected : kStatusIdActive);
 }
 
 bool Selected::IsProtected(std::string_view name) {
@@ -86,6 +93,7 @@ void Selected::ProtectSelected() {
       DecimalCount::FromSetting(c_.store.GetSetting(kSectionCookies, kItemsKey)).Plus(1).Text();
   c_.store.SaveSetting(kSectionCookies, "CName" + entry, c_.state.SelectedName);
   c_.store.SaveSetting(kSectionCookies, kItemsKey, entry);
+  ShowStatusOf(c_.state.SelectedName);
 }
 
 void Selected::UnprotectSelected() {
@@ -98,7 +106,7 @@ void Selected::UnprotectSelected() {
     // A store that cannot delete ends the command where it is; the list keeps what it shows.
     if (!c_.store.DeleteSetting(kSectionCookies, "Cname" + entry.number)) return;
   }
-  RebuildCookieList();
+  ShowStatusOf(c_.state.SelectedName);
 }
 
 void Selected::DeleteUnprotected() {
@@ -131,7 +139,9 @@ void Selected::Sweep(const std::vector<CookieSource*>& sources) {
                          std::make_move_iterator(result.deleted_names.end()));
   }
   if (sweep_observer_) sweep_observer_->Swept(deleted_names);
-  RebuildCookieList();
+  // The sources took out what the sweep deleted; what else changed meanwhile their watches tell.
+  for (CookieSource* source : c_.sources) source->RefreshIfChanged();
+  c_.ListView1.ReplaceRows(RowsAsRead(protected_list));
   AddToCounter(deleted);
 }
 

@@ -168,7 +168,7 @@ TEST_F(ProtectCommands, TwiceAddsTwoEntriesAndOneUnprotectRemovesBoth) {
   EXPECT_EQ(store.GetSetting("Cookies", "CName3"), "b.txt");
   EXPECT_EQ(store.GetSetting("Cookies", "Items"), "4") << "Items never goes down";
   EXPECT_FALSE(selected.IsProtected("a.txt"));
-  // The unprotect rebuilt the list by itself.
+  // The unprotect showed the row's new status by itself.
   ASSERT_EQ(list.rows.size(), 2u);
   EXPECT_EQ(list.rows[0].status, "Aktiv");
   EXPECT_EQ(list.rows[1].status, "Gesichert");
@@ -193,17 +193,49 @@ TEST_F(ProtectCommands, UnprotectKeepsEntriesOfOtherCaseAndAboveItems) {
   EXPECT_EQ(state.SelectedName, "a.txt");
 }
 
-TEST_F(ProtectCommands, UnprotectOfANameOnNoEntryStillRebuilds) {
+TEST_F(ProtectCommands, UnprotectOfANameOnNoEntryWritesNothingAndListsNothing) {
   AddCookie("a.txt");
   selected.InitCookieFiles();
   list.rows = {OnlyNamed("left over")};
   const std::size_t keys = store.KeyCount("Cookies");
+  const std::size_t listings = files.listed_folders.size();
 
   list.selected = "a.txt";
   selected.UnprotectSelected();
 
   EXPECT_EQ(store.KeyCount("Cookies"), keys);
-  EXPECT_EQ(RowNames(), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(RowNames(), std::vector<std::string>{"left over"});
+  EXPECT_EQ(files.listed_folders.size(), listings);
+}
+
+// Protect and unprotect change the rows of the one name in place: no listing, no file read, the
+// other rows and their order as they were, the selection kept.
+TEST_F(ProtectCommands, ProtectAndUnprotectChangeOnlyTheRowsOfTheName) {
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) AddCookie(name);
+  selected.InitCookieFiles();
+  selected.FillCookieList();
+  AddCookie("late.txt");
+  const std::vector<CookieRow> before = list.rows;
+  const std::size_t listings = files.listed_folders.size();
+  const std::size_t opened = files.opened.size();
+
+  list.selected = "b.txt";
+  selected.ProtectSelected();
+
+  std::vector<CookieRow> expected = before;
+  expected[1].image = 2;
+  expected[1].status = "Gesichert";
+  expected[1].status_id = "1";
+  EXPECT_EQ(list.rows, expected);
+  EXPECT_EQ(list.replacements, 0);
+  EXPECT_EQ(list.selected, "b.txt");
+
+  selected.UnprotectSelected();
+  EXPECT_EQ(list.rows, before);
+  EXPECT_EQ(list.replacements, 0);
+  EXPECT_EQ(files.listed_folders.size(), listings);
+  EXPECT_EQ(files.opened.size(), opened);
+  EXPECT_EQ(state.CookieCount, 3u) << "the caption counts what the last read found";
 }
 
 TEST_F(ProtectCommands, NoSelectedRowChangesNothing) {
@@ -264,7 +296,7 @@ TEST_F(ProtectCommands, EachRunReadsTheListOnceWhateverItemsSays) {
   counting.section_reads = 0;
   counting.single_reads = 0;
   counted.DeleteUnprotected();
-  EXPECT_EQ(counting.section_reads, 2) << "one read for the sweep, one for its rebuild";
+  EXPECT_EQ(counting.section_reads, 1) << "one read for the sweep and the rows it shows";
   EXPECT_EQ(counting.single_reads, 1) << "only the counter";
   EXPECT_EQ(RowNames(), std::vector<std::string>{"b.txt"});
 }
