@@ -30,9 +30,18 @@ const std::string& Selected::DateText(Timestamp when) {
   return date_texts_.emplace(when.ticks, c_.dates.GeneralDate(when)).first->second;
 }
 
+const ProtectedList& Selected::ProtectedListNow() {
+  const std::optional<std::uint64_t> changes = c_.store.ChangeCount();
+  if (!protected_list_ || !changes || *changes != protected_list_changes_) {
+    protected_list_ = ProtectedList::Read(c_.store);
+    protected_list_changes_ = changes.value_or(0);
+  }
+  return *protected_list_;
+}
+
 std::vector<CookieRow> Selected::BuildRows() {
   for (CookieSource* source : c_.sources) source->Refresh();
-  return RowsAsRead(ProtectedList::Read(c_.store));
+  return RowsAsRead(ProtectedListNow());
 }
 
 std::vector<CookieRow> Selected::RowsAsRead(const ProtectedList& protected_list) {
@@ -60,7 +69,7 @@ std::vector<CookieRow> Selected::RowsAsRead(const ProtectedList& protected_list)
 
 void Selected::FillCookieList() {
   for (CookieSource* source : c_.sources) source->RefreshForFill();
-  c_.ListView1.AddRows(RowsAsRead(ProtectedList::Read(c_.store)));
+  c_.ListView1.AddRows(RowsAsRead(ProtectedListNow()));
 }
 
 void Selected::RebuildCookieList() {
@@ -68,11 +77,11 @@ void Selected::RebuildCookieList() {
 }
 
 void Selected::ShowRowsAsRead() {
-  c_.ListView1.ReplaceRows(RowsAsRead(ProtectedList::Read(c_.store)));
+  c_.ListView1.ReplaceRows(RowsAsRead(ProtectedListNow()));
 }
 
 void Selected::ShowStatusOf(const std::string& name) {
-  const bool is_protected = ProtectedList::Read(c_.store).Contains(name);
+  const bool is_protected = ProtectedListNow().Contains(name);
   c_.ListView1.SetStatusOfRowsNamed(name, is_protected ? kImageProtected : kImageActive,
                                     is_protected ? kStatusProtected : kStatusActive,
                                     is_protected ? kStatusIdProtected : kStatusIdActive);
@@ -93,6 +102,7 @@ void Selected::ProtectSelected() {
       DecimalCount::FromSetting(c_.store.GetSetting(kSectionCookies, kItemsKey)).Plus(1).Text();
   c_.store.SaveSetting(kSectionCookies, "CName" + entry, c_.state.SelectedName);
   c_.store.SaveSetting(kSectionCookies, kItemsKey, entry);
+  protected_list_.reset();
   ShowStatusOf(c_.state.SelectedName);
 }
 
@@ -104,8 +114,12 @@ void Selected::UnprotectSelected() {
   if (!protected_list.Readable()) return;
   for (const auto& entry : protected_list.EntriesNamed(c_.state.SelectedName)) {
     // A store that cannot delete ends the command where it is; the list keeps what it shows.
-    if (!c_.store.DeleteSetting(kSectionCookies, "Cname" + entry.number)) return;
+    if (!c_.store.DeleteSetting(kSectionCookies, "Cname" + entry.number)) {
+      protected_list_.reset();
+      return;
+    }
   }
+  protected_list_.reset();
   ShowStatusOf(c_.state.SelectedName);
 }
 
@@ -129,7 +143,7 @@ bool Selected::DeleteDeferred() {
 void Selected::Sweep(const std::vector<CookieSource*>& sources) {
   // A cookie that arrived since the last tick is announced before it can be deleted unseen.
   if (sweep_observer_) sweep_observer_->BeforeSweep();
-  const ProtectedList protected_list = ProtectedList::Read(c_.store);
+  const ProtectedList& protected_list = ProtectedListNow();
   std::uint64_t deleted = 0;
   std::vector<std::string> deleted_names;
   for (CookieSource* source : sources) {

@@ -85,6 +85,9 @@ class Selected {
   const std::vector<CookieSource*>& Sources() const { return c_.sources; }
 
  private:
+  // The protected list as it stands: kept from its last read while the store reports no change,
+  // so a tick or a sweep with nothing changed in the store reads nothing.
+  const ProtectedList& ProtectedListNow();
   std::vector<CookieRow> BuildRows();
   std::vector<CookieRow> RowsAsRead(const ProtectedList& protected_list);
   // Shows the status the protected list gives now to the rows of this name.
@@ -97,6 +100,8 @@ class Selected {
 
   SelectedContext c_;
   SweepObserver* sweep_observer_ = nullptr;
+  std::optional<ProtectedList> protected_list_;
+  std::uint64_t protected_list_changes_ = 0;
   // Date texts by point in time: a rebuild formats only the dates it has not seen.
   std::unordered_map<std::int64_t, std::string> date_texts_;
 };

@@ -23,6 +23,7 @@ std::string MemoryStore::GetSetting(std::string_view section, std::string_view k
 
 void MemoryStore::SaveSetting(std::string_view section, std::string_view key,
                               std::string_view value) {
+  ++changes_;
   auto& keys = sections_[std::string(section)];
   auto found = keys.find(key);
   if (found == keys.end()) {
@@ -33,6 +34,7 @@ void MemoryStore::SaveSetting(std::string_view section, std::string_view key,
 }
 
 bool MemoryStore::DeleteSetting(std::string_view section, std::string_view key) {
+  ++changes_;
   const auto found_section = sections_.find(section);
   if (found_section == sections_.end()) return true;
   const auto found_key = found_section->second.find(key);
@@ -41,6 +43,7 @@ bool MemoryStore::DeleteSetting(std::string_view section, std::string_view key) 
 }
 
 bool MemoryStore::DeleteApplication() {
+  ++changes_;
   sections_.clear();
   unreadable_.clear();
   return true;
@@ -63,6 +66,7 @@ void MemoryStore::SaveNonText(std::string_view section, std::string_view key) {
 }
 
 void MemoryStore::SetUnreadable(std::string_view section, bool unreadable) {
+  ++changes_;
   sections_[std::string(section)];
   if (unreadable) {
     unreadable_.emplace(section);

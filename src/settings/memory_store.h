@@ -17,6 +17,8 @@ class MemoryStore final : public SettingsStore {
   bool DeleteSetting(std::string_view section, std::string_view key) override;
   bool DeleteApplication() override;
   std::optional<std::vector<StoredValue>> Values(std::string_view section) const override;
+  // Counts every change.
+  std::optional<std::uint64_t> ChangeCount() const override { return changes_; }
 
   // For tests: whether the application exists at all, and how many keys a section holds.
   bool HasApplication() const { return !sections_.empty(); }
@@ -41,6 +43,7 @@ class MemoryStore final : public SettingsStore {
 
   std::map<std::string, Section, CaseInsensitiveLess> sections_;
   std::set<std::string, CaseInsensitiveLess> unreadable_;
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace krumel

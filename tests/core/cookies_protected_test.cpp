@@ -34,6 +34,11 @@ class CountingStore final : public SettingsStore {
     ++section_reads;
     return real_.Values(section);
   }
+  std::optional<std::uint64_t> ChangeCount() const override {
+    return tells_changes ? real_.ChangeCount() : std::nullopt;
+  }
+
+  bool tells_changes = false;
 
   mutable int single_reads = 0;
   mutable int section_reads = 0;
@@ -299,6 +304,44 @@ TEST_F(ProtectCommands, EachRunReadsTheListOnceWhateverItemsSays) {
   EXPECT_EQ(counting.section_reads, 1) << "one read for the sweep and the rows it shows";
   EXPECT_EQ(counting.single_reads, 1) << "only the counter";
   EXPECT_EQ(RowNames(), std::vector<std::string>{"b.txt"});
+}
+
+// With a store that tells of changes, the list is read again only after one: a tick or a sweep
+// with nothing changed reads nothing, and a change by another program is seen at once.
+TEST_F(ProtectCommands, TicksAndSweepsReadTheListOnlyAfterTheStoreChanged) {
+  CountingStore counting(store);
+  counting.tells_changes = true;
+  Selected counted(
+      SelectedContext{state, counting, dates, File1, {&cookie_folder}, list, Text2, messages});
+  store.SaveSetting("Cookies", "Items", "2");
+  store.SaveSetting("Cookies", "CName2", "b.txt");
+  for (const char* name : {"a.txt", "b.txt"}) AddCookie(name);
+  counted.InitCookieFiles();
+  counted.FillCookieList();
+  ASSERT_EQ(counting.section_reads, 1);
+
+  counted.ShowRowsAsRead();
+  EXPECT_EQ(counting.section_reads, 1);
+
+  // Another program protects a.txt.
+  store.SaveSetting("Cookies", "Items", "3");
+  store.SaveSetting("Cookies", "CName3", "a.txt");
+  counted.ShowRowsAsRead();
+  EXPECT_EQ(counting.section_reads, 2);
+  ASSERT_EQ(list.rows.size(), 2u);
+  EXPECT_EQ(list.rows[0].status, "Gesichert");
+
+  counted.DeleteUnprotected();
+  EXPECT_EQ(counting.section_reads, 2);
+  EXPECT_TRUE(OnDisk("a.txt"));
+  EXPECT_TRUE(OnDisk("b.txt"));
+
+  list.selected = "a.txt";
+  counted.UnprotectSelected();
+  EXPECT_EQ(list.rows[0].status, "Aktiv") << "its own change is read back";
+  counted.DeleteUnprotected();
+  EXPECT_FALSE(OnDisk("a.txt"));
+  EXPECT_TRUE(OnDisk("b.txt"));
 }
 
 // A list that cannot be read as it was written protects everything and takes no writes; what it

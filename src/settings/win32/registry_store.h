@@ -3,6 +3,7 @@
 #include <string>
 
 #include "settings/settings_store.h"
+#include "settings/win32/registry_change_watch.h"
 
 namespace krumel {
 
@@ -18,11 +19,14 @@ class RegistryStore final : public SettingsStore {
   bool DeleteSetting(std::string_view section, std::string_view key) override;
   bool DeleteApplication() override;
   std::optional<std::vector<StoredValue>> Values(std::string_view section) const override;
+  // From a change notification on the application's key and everything below it.
+  std::optional<std::uint64_t> ChangeCount() const override { return changes_.ChangeCount(); }
 
  private:
   std::wstring SectionKey(std::string_view section) const;
 
   std::wstring application_key_;
+  mutable RegistryChangeWatch changes_{application_key_};
 };
 
 }  // namespace krumel
