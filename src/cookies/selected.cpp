@@ -31,7 +31,7 @@ const std::string& Selected::DateText(Timestamp when) {
 }
 
 const ProtectedList& Selected::ProtectedListNow() {
-  const std::optional<std::uint64_t> changes = c_.store.ChangeCount();
+  const std::optional<std::uint64_t> changes = c_.store.ChangeCount(kSectionCookies);
   if (!protected_list_ || !changes || *changes != protected_list_changes_) {
     protected_list_ = ProtectedList::Read(c_.store);
     protected_list_changes_ = changes.value_or(0);

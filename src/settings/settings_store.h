@@ -47,10 +47,12 @@ class SettingsStore {
   // at once instead of key by key, and tell a section it cannot read from an empty one.
   virtual std::optional<std::vector<StoredValue>> Values(std::string_view section) const = 0;
 
-  // A number that changes whenever a value may have changed since it was last asked, by this
-  // program or another; nothing when the store cannot tell, and what was read must be read
-  // again. Lets a reader keep what it read while nothing changed.
-  virtual std::optional<std::uint64_t> ChangeCount() const { return std::nullopt; }
+  // A number that changes whenever a value of the section may have changed since it was last
+  // asked, by this program or another; nothing when the store cannot tell, and what was read
+  // must be read again. Lets a reader keep what it read while nothing changed.
+  virtual std::optional<std::uint64_t> ChangeCount(std::string_view /*section*/) const {
+    return std::nullopt;
+  }
 };
 
 }  // namespace krumel

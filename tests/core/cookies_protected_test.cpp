@@ -34,8 +34,8 @@ class CountingStore final : public SettingsStore {
     ++section_reads;
     return real_.Values(section);
   }
-  std::optional<std::uint64_t> ChangeCount() const override {
-    return tells_changes ? real_.ChangeCount() : std::nullopt;
+  std::optional<std::uint64_t> ChangeCount(std::string_view section) const override {
+    return tells_changes ? real_.ChangeCount(section) : std::nullopt;
   }
 
   bool tells_changes = false;

@@ -12,8 +12,7 @@ bool RegistryChangeWatch::Arm() {
     key_ = RegistryKey();
     return false;
   }
-  if (RegNotifyChangeKeyValue(key_.get(), TRUE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET,
-                              changed_.get(), TRUE) != ERROR_SUCCESS) {
+  if (RegNotifyChangeKeyValue(key_.get(), FALSE, filter_, changed_.get(), TRUE) != ERROR_SUCCESS) {
     key_ = RegistryKey();
     return false;
   }

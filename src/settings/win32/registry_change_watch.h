@@ -11,12 +11,18 @@
 
 namespace krumel {
 
-// Tells when anything at or below a key of HKEY_CURRENT_USER changed (RegNotifyChangeKeyValue,
-// asked without waiting): values written or deleted, keys made or removed, by any program.
+// Tells when a key of HKEY_CURRENT_USER changed (RegNotifyChangeKeyValue, asked without
+// waiting), by any program: its values written or deleted, or its subkeys made or removed.
 class RegistryChangeWatch {
  public:
+  enum class Watches { kValuesAndSubkeys, kSubkeys };
+
   // `key` is the path below HKEY_CURRENT_USER. Nothing is opened before the first question.
-  explicit RegistryChangeWatch(std::wstring key) : path_(std::move(key)) {}
+  RegistryChangeWatch(std::wstring key, Watches watches)
+      : path_(std::move(key)),
+        filter_(watches == Watches::kSubkeys
+                    ? REG_NOTIFY_CHANGE_NAME
+                    : REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET) {}
 
   // A number that grows with every change seen since the watch was armed; nothing while the key
   // cannot be watched (it does not exist), so that every answer then counts as a change.
@@ -28,6 +34,7 @@ class RegistryChangeWatch {
   bool Arm();
 
   std::wstring path_;
+  DWORD filter_;
   RegistryKey key_;
   UniqueHandle changed_;
   std::uint64_t count_ = 0;
