@@ -12,8 +12,8 @@ namespace krumel {
 
 // The cookie file listing `File1`: the names of the files in one folder that match one pattern,
 // hidden and system files included, in ascending order of name without regard to case. It is
-// read from the folder when the folder is set and each time it is told to refresh; in between it
-// does not change.
+// read from the folder when the folder is set and each time it is told to refresh (or to forget a
+// file the program deleted); in between it does not change.
 class CookieFiles {
  public:
   explicit CookieFiles(FileSystem& files) : files_(files) {}
