@@ -91,6 +91,15 @@ class RowKeeper final : public CookieListView {
                 std::make_move_iterator(added.end()));
   }
   void ReplaceRows(std::vector<CookieRow> replacing) override { rows = std::move(replacing); }
+  void SetStatusOfRowsNamed(std::string_view name, int image, std::string_view status,
+                            std::string_view status_id) override {
+    for (CookieRow& row : rows) {
+      if (row.name != name) continue;
+      row.image = image;
+      row.status = status;
+      row.status_id = status_id;
+    }
+  }
   std::optional<std::string> SelectedRowText() const override { return selected; }
   std::vector<CookieRow> rows;
   std::optional<std::string> selected;

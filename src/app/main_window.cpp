@@ -246,7 +246,6 @@ void Form1::Command3_Click() {
 
 void Form1::Command4_Click() {
   s_.selected.ProtectSelected();
-  s_.selected.RebuildCookieList();
 }
 
 void Form1::Timer1_Timer() {

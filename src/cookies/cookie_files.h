@@ -12,8 +12,8 @@ namespace krumel {
 
 // The cookie file listing `File1`: the names of the files in one folder that match one pattern,
 // hidden and system files included, in ascending order of name without regard to case. It is
-// read from the folder when the folder is set and each time it is told to refresh; in between it
-// does not change.
+// read from the folder when the folder is set and each time it is told to refresh (or to forget a
+// file the program deleted); in between it does not change.
 class CookieFiles {
  public:
   explicit CookieFiles(FileSystem& files) : files_(files) {}
@@ -25,9 +25,13 @@ class CookieFiles {
 
   // Reads the folder again.
   void Refresh();
-  // Reads the folder again only when a change notification says that names may have changed;
-  // otherwise keeps the listing as it is. Gives the same listing as Refresh; true when it read
-  // the folder.
+  // Takes a file out of the listing that is known to be gone (deleted by the program itself),
+  // before the watch reports it.
+  void Forget(std::string_view name);
+  // Brings the listing up to date from what the folder's watch reports: the files it names are
+  // looked at one by one, the whole folder is read again only when the watch cannot tell what
+  // changed (its first answer, an overflow, a folder replaced, no watch). Gives the same listing
+  // as Refresh; true when the listing may have changed.
   bool RefreshIfChanged();
 
   std::size_t Count() const { return entries_.size(); }
@@ -39,6 +43,9 @@ class CookieFiles {
   const std::string& Path() const { return folder_; }
 
  private:
+  // Takes the file of this name into the listing as the folder holds it now, or out of it.
+  void Relook(const std::string& name);
+
   FileSystem& files_;
   std::string pattern_ = "*.*";
   std::string folder_;

@@ -15,6 +15,11 @@ void CookieFolderSource::RefreshIfChanged() {
   if (File1_.RefreshIfChanged()) UpdateRows();
 }
 
+void CookieFolderSource::RefreshForFill() {
+  File1_.RefreshIfChanged();
+  UpdateRows();
+}
+
 void CookieFolderSource::UpdateRows() {
   ++rows_version_;
   std::unordered_map<std::string, Known> still_known;
@@ -46,11 +51,19 @@ void CookieFolderSource::UpdateRows() {
 
 SweepResult CookieFolderSource::DeleteUnprotected(const ProtectedList& protected_list) {
   SweepResult result;
+  std::vector<std::string> gone;
   for (const FileEntry& entry : File1_.Entries()) {
     if (protected_list.Contains(entry.name)) continue;
-    if (files_.Delete(JoinPath(File1_.Path(), entry.name)) != FileStatus::kOk) continue;
+    const FileStatus deleted = files_.Delete(JoinPath(File1_.Path(), entry.name));
+    if (deleted == FileStatus::kFailed) continue;
+    gone.push_back(entry.name);
+    if (deleted != FileStatus::kOk) continue;
     ++result.deleted;
     result.deleted_names.push_back(entry.name);
+  }
+  if (!gone.empty()) {
+    for (const std::string& name : gone) File1_.Forget(name);
+    UpdateRows();
   }
   return result;
 }

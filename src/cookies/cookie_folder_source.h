@@ -25,14 +25,18 @@ class CookieFolderSource final : public CookieSource {
 
   void Refresh() override;
   void RefreshIfChanged() override;
+  // Takes the listing `File1` made when it was pointed at the folder, brought up to date by the
+  // watch: the start lists the folder once.
+  void RefreshForFill() override;
   const std::vector<SourceRow>& Rows() const override { return rows_; }
   std::uint64_t RowsVersion() const override { return rows_version_; }
   // The folder is one origin, key "".
   std::vector<RowGroup> Groups() const override { return {RowGroup{"", 0, rows_.size(), true}}; }
   // The files of the listing, also one that went away before it could be read.
   std::size_t Count() const override { return File1_.Count(); }
-  // Deletes every file of the listing as last refreshed that is not protected; a file that is
-  // gone or cannot be deleted is left to the next sweep.
+  // Deletes every file of the listing as last refreshed that is not protected, and takes what
+  // went (or was gone already) out of the listing and the rows; a file that cannot be deleted is
+  // left to the next sweep.
   SweepResult DeleteUnprotected(const ProtectedList& protected_list) override;
   // The cookie text of the file of that name in the cookie folder.
   std::optional<std::string> ContentOf(std::string_view row_name) override;

@@ -59,6 +59,10 @@ class CookieSource {
   // Reads again only when the source may have changed since the last read. Runs every second,
   // so when nothing changed it costs next to nothing and opens no file.
   virtual void RefreshIfChanged() = 0;
+  // Reads what the source holds now for the list's first fill. A source whose listing was read
+  // a moment before (the cookie folder's, when the listing was pointed at it) may build on it
+  // and on what its watch reported since; by default the same as Refresh.
+  virtual void RefreshForFill() { Refresh(); }
 
   virtual const std::vector<SourceRow>& Rows() const = 0;
   // Changes whenever Rows() may have changed, whichever call changed them.

@@ -30,17 +30,25 @@ const std::string& Selected::DateText(Timestamp when) {
   return date_texts_.emplace(when.ticks, c_.dates.GeneralDate(when)).first->second;
 }
 
-std::vector<CookieRow> Selected::BuildRows() {
-  for (CookieSource* source : c_.sources) source->Refresh();
-  return RowsAsRead();
+const ProtectedList& Selected::ProtectedListNow() {
+  const std::optional<std::uint64_t> changes = c_.store.ChangeCount(kSectionCookies);
+  if (!protected_list_ || !changes || *changes != protected_list_changes_) {
+    protected_list_ = ProtectedList::Read(c_.store);
+    protected_list_changes_ = changes.value_or(0);
+  }
+  return *protected_list_;
 }
 
-std::vector<CookieRow> Selected::RowsAsRead() {
+std::vector<CookieRow> Selected::BuildRows() {
+  for (CookieSource* source : c_.sources) source->Refresh();
+  return RowsAsRead(ProtectedListNow());
+}
+
+std::vector<CookieRow> Selected::RowsAsRead(const ProtectedList& protected_list) {
   c_.state.CookieCount = RowCount();
   // Dates of rows that are gone do not pile up over a long run.
   if (date_texts_.size() > 2 * c_.state.CookieCount + 64) date_texts_.clear();
 
-  const ProtectedList protected_list = ProtectedList::Read(c_.store);
   std::vector<CookieRow> rows;
   rows.reserve(c_.state.CookieCount);
   for (const CookieSource* source : c_.sources) {
@@ -60,7 +68,8 @@ std::vector<CookieRow> Selected::RowsAsRead() {
 }
 
 void Selected::FillCookieList() {
-  c_.ListView1.AddRows(BuildRows());
+  for (CookieSource* source : c_.sources) source->RefreshForFill();
+  c_.ListView1.AddRows(RowsAsRead(ProtectedListNow()));
 }
 
 void Selected::RebuildCookieList() {
@@ -68,7 +77,14 @@ void Selected::RebuildCookieList() {
 }
 
 void Selected::ShowRowsAsRead() {
-  c_.ListView1.ReplaceRows(RowsAsRead());
+  c_.ListView1.ReplaceRows(RowsAsRead(ProtectedListNow()));
+}
+
+void Selected::ShowStatusOf(const std::string& name) {
+  const bool is_protected = ProtectedListNow().Contains(name);
+  c_.ListView1.SetStatusOfRowsNamed(name, is_protected ? kImageProtected : kImageActive,
+                                    is_protected ? kStatusProtected : kStatusActive,
+                                    is_protected ? kStatusIdProtected : kStatusIdActive);
 }
 
 bool Selected::IsProtected(std::string_view name) {
@@ -86,6 +102,8 @@ void Selected::ProtectSelected() {
       DecimalCount::FromSetting(c_.store.GetSetting(kSectionCookies, kItemsKey)).Plus(1).Text();
   c_.store.SaveSetting(kSectionCookies, "CName" + entry, c_.state.SelectedName);
   c_.store.SaveSetting(kSectionCookies, kItemsKey, entry);
+  protected_list_.reset();
+  ShowStatusOf(c_.state.SelectedName);
 }
 
 void Selected::UnprotectSelected() {
@@ -96,9 +114,13 @@ void Selected::UnprotectSelected() {
   if (!protected_list.Readable()) return;
   for (const auto& entry : protected_list.EntriesNamed(c_.state.SelectedName)) {
     // A store that cannot delete ends the command where it is; the list keeps what it shows.
-    if (!c_.store.DeleteSetting(kSectionCookies, "Cname" + entry.number)) return;
+    if (!c_.store.DeleteSetting(kSectionCookies, "Cname" + entry.number)) {
+      protected_list_.reset();
+      return;
+    }
   }
-  RebuildCookieList();
+  protected_list_.reset();
+  ShowStatusOf(c_.state.SelectedName);
 }
 
 void Selected::DeleteUnprotected() {
@@ -121,7 +143,7 @@ bool Selected::DeleteDeferred() {
 void Selected::Sweep(const std::vector<CookieSource*>& sources, SourceSweep sweep) {
   // A cookie that arrived since the last tick is announced before it can be deleted unseen.
   if (sweep_observer_) sweep_observer_->BeforeSweep();
-  const ProtectedList protected_list = ProtectedList::Read(c_.store);
+  const ProtectedList& protected_list = ProtectedListNow();
   std::uint64_t deleted = 0;
   std::vector<std::string> deleted_names;
   for (CookieSource* source : sources) {
@@ -131,7 +153,9 @@ void Selected::Sweep(const std::vector<CookieSource*>& sources, SourceSweep swee
                          std::make_move_iterator(result.deleted_names.end()));
   }
   if (sweep_observer_) sweep_observer_->Swept(deleted_names);
-  RebuildCookieList();
+  // The sources took out what the sweep deleted; what else changed meanwhile their watches tell.
+  for (CookieSource* source : c_.sources) source->RefreshIfChanged();
+  c_.ListView1.ReplaceRows(RowsAsRead(protected_list));
   AddToCounter(deleted);
 }
 

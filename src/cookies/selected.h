@@ -50,6 +50,7 @@ class Selected {
   // Points the listing at the cookie folder and reads it.
   void InitCookieFiles();
   // Reads every source and adds one row per cookie file or site; callers remove all rows first.
+  // The cookie folder's listing made by InitCookieFiles is not made again.
   void FillCookieList();
   // Reads every source again and shows what they hold: the one way the list is rebuilt. The
   // list's rows are replaced as one step, so the selected row stays selected.
@@ -61,14 +62,16 @@ class Selected {
   // Whether the protected list holds exactly this name. Reads the list for this one question;
   // the fill and the sweep read it once for all their names.
   bool IsProtected(std::string_view name);
-  // Adds the selected row's name to the protected list. The caller rebuilds the list. Writes
-  // nothing while the protected list cannot be read.
+  // Adds the selected row's name to the protected list and shows the rows of that name with
+  // their new status; no source is read again. Writes nothing while the protected list cannot
+  // be read.
   void ProtectSelected();
-  // Takes the selected row's name off the protected list and rebuilds the list. Changes nothing
-  // while the protected list cannot be read.
+  // Takes the selected row's name off the protected list and shows the rows of that name with
+  // their new status; no source is read again. Changes nothing while the protected list cannot
+  // be read.
   void UnprotectSelected();
-  // Deletes every unprotected cookie file and site of the sources as last read, rebuilds the
-  // list and adds the number deleted to "Counter".
+  // Deletes every unprotected cookie file and site of the sources as last read, shows what the
+  // sources hold then and adds the number deleted to "Counter".
   void DeleteUnprotected();
   // Sweeps the sources whose earlier sweep had to wait (a browser was running) and can be
   // written now, as DeleteUnprotected does for all. False when there was none.
@@ -86,17 +89,25 @@ class Selected {
   const std::vector<CookieSource*>& Sources() const { return c_.sources; }
 
  private:
+  // The protected list as it stands: kept from its last read while the store reports no change,
+  // so a tick or a sweep with nothing changed in the store reads nothing.
+  const ProtectedList& ProtectedListNow();
   std::vector<CookieRow> BuildRows();
-  std::vector<CookieRow> RowsAsRead();
+  std::vector<CookieRow> RowsAsRead(const ProtectedList& protected_list);
+  // Shows the status the protected list gives now to the rows of this name.
+  void ShowStatusOf(const std::string& name);
   const std::string& DateText(Timestamp when);
   using SourceSweep = SweepResult (CookieSource::*)(const ProtectedList&);
-  // Sweeps the given sources as last read, rebuilds the list and counts what went.
+  // Sweeps the given sources as last read (reading the protected list once), shows what the
+  // sources hold after it and counts what went.
   void Sweep(const std::vector<CookieSource*>& sources,
              SourceSweep sweep = &CookieSource::DeleteUnprotected);
   void AddToCounter(std::uint64_t deleted);
 
   SelectedContext c_;
   SweepObserver* sweep_observer_ = nullptr;
+  std::optional<ProtectedList> protected_list_;
+  std::uint64_t protected_list_changes_ = 0;
   // Date texts by point in time: a rebuild formats only the dates it has not seen.
   std::unordered_map<std::int64_t, std::string> date_texts_;
 };

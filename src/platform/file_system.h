@@ -37,6 +37,17 @@ class ByteReader {
   virtual std::optional<std::size_t> Read(std::span<char> buffer) = 0;
 };
 
+// What changed in a folder since a watch was last asked.
+struct FolderChanges {
+  // Anything may have changed: only a listing tells what the folder holds now.
+  bool everything = false;
+  // Otherwise the names of the files that were added, written, removed or renamed (a rename
+  // gives both names), each once, as the watch reported them.
+  std::vector<std::string> names;
+
+  bool None() const { return !everything && names.empty(); }
+};
+
 // Tells whether file names in a folder may have changed (added, removed, renamed).
 class FolderWatch {
  public:
@@ -44,6 +55,9 @@ class FolderWatch {
   // True when names may have changed since the previous call, and on the first call. A watch
   // that cannot tell always answers true.
   virtual bool NamesMayHaveChanged() = 0;
+  // What changed since the previous call of either: a watch that cannot name files answers
+  // "everything" whenever names may have changed.
+  virtual FolderChanges TakeChanges() { return {NamesMayHaveChanged(), {}}; }
 };
 
 // The file system as the program uses it. Paths are UTF-8 and built as folder, "\", name.
@@ -78,6 +92,20 @@ class FileSystem {
   virtual bool IsHeldOpen(const std::string& path) = 0;
 
   virtual std::unique_ptr<FolderWatch> WatchFolder(const std::string& folder) = 0;
+  // A watch that also tells of files written (their size or write time), and names the files
+  // when it can. By default the watch of WatchFolder.
+  virtual std::unique_ptr<FolderWatch> WatchFolderFiles(const std::string& folder) {
+    return WatchFolder(folder);
+  }
+
+  // The one file of that name in `folder` as ListFileEntries(folder, pattern) would give it,
+  // with its name spelled as the folder holds it; nothing when there is none (gone, a folder,
+  // not matching the pattern). By default taken from a whole listing.
+  virtual std::optional<FileEntry> ListedEntry(const std::string& folder,
+                                               const std::string& pattern, const std::string& name);
+  // Whether ListFileEntries puts the name `a` before `b`. By default by the names with their
+  // ASCII letters made small, then by the names as they are.
+  virtual bool ListedBefore(std::string_view a, std::string_view b) const;
 
   virtual std::optional<Timestamp> LastWriteTime(const std::string& path) = 0;
 

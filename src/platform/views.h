@@ -35,6 +35,10 @@ class CookieListView {
   // Removes all rows and adds these, as one step: the row that was selected stays selected when a
   // row of the same name is among the new ones, and the list keeps its scroll position.
   virtual void ReplaceRows(std::vector<CookieRow> rows) = 0;
+  // Gives every row named `name` this image, status and status ID and draws only those rows
+  // again; the other rows, their order and the selection stay as they are.
+  virtual void SetStatusOfRowsNamed(std::string_view name, int image, std::string_view status,
+                                    std::string_view status_id) = 0;
   // The text of the selected row (its "Cookie Name"), or nothing when no row is selected.
   virtual std::optional<std::string> SelectedRowText() const = 0;
 };

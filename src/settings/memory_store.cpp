@@ -23,6 +23,7 @@ std::string MemoryStore::GetSetting(std::string_view section, std::string_view k
 
 void MemoryStore::SaveSetting(std::string_view section, std::string_view key,
                               std::string_view value) {
+  ++changes_[std::string(section)];
   auto& keys = sections_[std::string(section)];
   auto found = keys.find(key);
   if (found == keys.end()) {
@@ -33,6 +34,7 @@ void MemoryStore::SaveSetting(std::string_view section, std::string_view key,
 }
 
 bool MemoryStore::DeleteSetting(std::string_view section, std::string_view key) {
+  ++changes_[std::string(section)];
   const auto found_section = sections_.find(section);
   if (found_section == sections_.end()) return true;
   const auto found_key = found_section->second.find(key);
@@ -41,6 +43,7 @@ bool MemoryStore::DeleteSetting(std::string_view section, std::string_view key) 
 }
 
 bool MemoryStore::DeleteApplication() {
+  ++removals_;
   sections_.clear();
   unreadable_.clear();
   return true;
@@ -63,12 +66,18 @@ void MemoryStore::SaveNonText(std::string_view section, std::string_view key) {
 }
 
 void MemoryStore::SetUnreadable(std::string_view section, bool unreadable) {
+  ++changes_[std::string(section)];
   sections_[std::string(section)];
   if (unreadable) {
     unreadable_.emplace(section);
   } else {
     unreadable_.erase(std::string(section));
   }
+}
+
+std::optional<std::uint64_t> MemoryStore::ChangeCount(std::string_view section) const {
+  const auto found = changes_.find(section);
+  return removals_ + (found == changes_.end() ? 0 : found->second);
 }
 
 std::size_t MemoryStore::KeyCount(std::string_view section) const {

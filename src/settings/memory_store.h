@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,6 +18,8 @@ class MemoryStore final : public SettingsStore {
   bool DeleteSetting(std::string_view section, std::string_view key) override;
   bool DeleteApplication() override;
   std::optional<std::vector<StoredValue>> Values(std::string_view section) const override;
+  // Counts every change of the section, and every removal of the application.
+  std::optional<std::uint64_t> ChangeCount(std::string_view section) const override;
 
   // For tests: whether the application exists at all, and how many keys a section holds.
   bool HasApplication() const { return !sections_.empty(); }
@@ -41,6 +44,8 @@ class MemoryStore final : public SettingsStore {
 
   std::map<std::string, Section, CaseInsensitiveLess> sections_;
   std::set<std::string, CaseInsensitiveLess> unreadable_;
+  std::map<std::string, std::uint64_t, CaseInsensitiveLess> changes_;
+  std::uint64_t removals_ = 0;
 };
 
 }  // namespace krumel

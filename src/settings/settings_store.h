@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,13 @@ class SettingsStore {
   // could not be read to its end; no values when it is missing. Lets a caller read a whole section
   // at once instead of key by key, and tell a section it cannot read from an empty one.
   virtual std::optional<std::vector<StoredValue>> Values(std::string_view section) const = 0;
+
+  // A number that changes whenever a value of the section may have changed since it was last
+  // asked, by this program or another; nothing when the store cannot tell, and what was read
+  // must be read again. Lets a reader keep what it read while nothing changed.
+  virtual std::optional<std::uint64_t> ChangeCount(std::string_view /*section*/) const {
+    return std::nullopt;
+  }
 };
 
 }  // namespace krumel

@@ -65,6 +65,37 @@ TEST_F(CookieListing, RefreshIfChangedScansOnlyWhenTheWatchSaysSo) {
   EXPECT_EQ(Names(File1), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
+// A watch that names the files lets the listing look at those alone: a new file takes its place
+// in the order, a written one its new stamp, a deleted one goes; only "everything" (an overflow,
+// a folder replaced) lists the folder again.
+TEST_F(CookieListing, RefreshIfChangedLooksOnlyAtTheFilesTheWatchNames) {
+  auto changes = std::make_shared<FolderChanges>();
+  files.named_changes = changes;
+  for (const char* name : {"b.txt", "d.txt", "gone.txt", "written.txt"}) AddCookie(name);
+  File1.SetPath(folder.Path());
+  const std::size_t scans = files.listed_folders.size();
+
+  AddCookie("C.txt");
+  AddCookie("written.txt", "a longer text than before\n");
+  std::filesystem::remove(folder.Host() / "gone.txt");
+  AddCookie("never-named.txt");
+  AddCookie("notes.log");
+  changes->names = {"C.txt", "written.txt", "gone.txt", "notes.log", "missing.txt"};
+
+  EXPECT_TRUE(File1.RefreshIfChanged());
+  EXPECT_EQ(files.listed_folders.size(), scans);
+  EXPECT_EQ(Names(File1), (std::vector<std::string>{"b.txt", "C.txt", "d.txt", "written.txt"}));
+  EXPECT_EQ(File1.Entries()[3].stamp, disk.Stamp(PathOf("written.txt")));
+  EXPECT_FALSE(File1.RefreshIfChanged()) << "nothing reported since";
+
+  changes->everything = true;
+  EXPECT_TRUE(File1.RefreshIfChanged());
+  EXPECT_EQ(files.listed_folders.size(), scans + 1);
+  EXPECT_EQ(Names(File1),
+            (std::vector<std::string>{"b.txt", "C.txt", "d.txt", "never-named.txt", "written.txt"}))
+      << "a name the watch never reported is found by the next listing";
+}
+
 TEST_F(CookieListing, NoFolderGivesAnEmptyListingAndLooksNowhereElse) {
   // Files in the current folder must not be listed by an empty path.
   const auto previous = std::filesystem::current_path();

@@ -59,6 +59,21 @@ TEST_F(CookieFill, RefreshesTheListingAndOnlyAddsRows) {
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
+// The start points the listing at the folder and fills the list: one listing and one read of
+// each file, the watch telling whether anything changed in between.
+TEST_F(CookieFill, TheStartListsTheFolderOnceAndReadsEachFileOnce) {
+  auto changed = std::make_shared<bool>(false);
+  files.scripted_change = changed;
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) AddCookie(name);
+
+  selected.InitCookieFiles();
+  selected.FillCookieList();
+
+  EXPECT_EQ(files.listed_folders.size(), 1u);
+  EXPECT_EQ(files.opened.size(), 3u);
+  EXPECT_EQ(RowNames(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+}
+
 TEST_F(CookieFill, WithoutItemsEveryRowIsActive) {
   for (const char* items : {static_cast<const char*>(nullptr), "0"}) {
     if (items) {

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cookies/cookie_files.h"
@@ -46,6 +47,18 @@ class ScriptedWatch final : public FolderWatch {
   bool& changed_;
 };
 
+// A folder watch that names files: it reports what the test put into `changes` since it was
+// last asked, like the system's change records.
+class NamingWatch final : public FolderWatch {
+ public:
+  explicit NamingWatch(std::shared_ptr<FolderChanges> changes) : changes_(std::move(changes)) {}
+  bool NamesMayHaveChanged() override { return !TakeChanges().None(); }
+  FolderChanges TakeChanges() override { return std::exchange(*changes_, FolderChanges{}); }
+
+ private:
+  std::shared_ptr<FolderChanges> changes_;
+};
+
 // Passes everything to the real file system, except what a test tells it to break.
 class TroubledFiles final : public ForwardingFiles {
  public:
@@ -59,8 +72,11 @@ class TroubledFiles final : public ForwardingFiles {
 
   // When set, watches answer from this flag instead of the real folder.
   std::shared_ptr<bool> scripted_change;
+  // When set, watches name the files the test puts here instead.
+  std::shared_ptr<FolderChanges> named_changes;
 
   std::vector<std::string> listed_folders;
+  std::vector<std::string> looked_up;  // names looked at one by one
   std::vector<std::string> watched_folders;
   std::vector<std::string> opened;
   std::vector<std::string> delete_attempts;
@@ -70,9 +86,15 @@ class TroubledFiles final : public ForwardingFiles {
     listed_folders.push_back(folder);
     return real_.ListFileEntries(folder, pattern);
   }
+  std::optional<FileEntry> ListedEntry(const std::string& folder, const std::string& pattern,
+                                       const std::string& name) override {
+    looked_up.push_back(name);
+    return real_.ListedEntry(folder, pattern, name);
+  }
   std::unique_ptr<FolderWatch> WatchFolder(const std::string& folder) override {
     watched_folders.push_back(folder);
     if (scripted_change) return std::make_unique<ScriptedWatch>(*scripted_change);
+    if (named_changes) return std::make_unique<NamingWatch>(named_changes);
     return real_.WatchFolder(folder);
   }
   std::optional<Timestamp> LastWriteTime(const std::string& path) override {

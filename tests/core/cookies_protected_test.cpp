@@ -34,6 +34,11 @@ class CountingStore final : public SettingsStore {
     ++section_reads;
     return real_.Values(section);
   }
+  std::optional<std::uint64_t> ChangeCount(std::string_view section) const override {
+    return tells_changes ? real_.ChangeCount(section) : std::nullopt;
+  }
+
+  bool tells_changes = false;
 
   mutable int single_reads = 0;
   mutable int section_reads = 0;
@@ -168,7 +173,7 @@ TEST_F(ProtectCommands, TwiceAddsTwoEntriesAndOneUnprotectRemovesBoth) {
   EXPECT_EQ(store.GetSetting("Cookies", "CName3"), "b.txt");
   EXPECT_EQ(store.GetSetting("Cookies", "Items"), "4") << "Items never goes down";
   EXPECT_FALSE(selected.IsProtected("a.txt"));
-  // The unprotect rebuilt the list by itself.
+  // The unprotect showed the row's new status by itself.
   ASSERT_EQ(list.rows.size(), 2u);
   EXPECT_EQ(list.rows[0].status, "Aktiv");
   EXPECT_EQ(list.rows[1].status, "Gesichert");
@@ -193,17 +198,49 @@ TEST_F(ProtectCommands, UnprotectKeepsEntriesOfOtherCaseAndAboveItems) {
   EXPECT_EQ(state.SelectedName, "a.txt");
 }
 
-TEST_F(ProtectCommands, UnprotectOfANameOnNoEntryStillRebuilds) {
+TEST_F(ProtectCommands, UnprotectOfANameOnNoEntryWritesNothingAndListsNothing) {
   AddCookie("a.txt");
   selected.InitCookieFiles();
   list.rows = {OnlyNamed("left over")};
   const std::size_t keys = store.KeyCount("Cookies");
+  const std::size_t listings = files.listed_folders.size();
 
   list.selected = "a.txt";
   selected.UnprotectSelected();
 
   EXPECT_EQ(store.KeyCount("Cookies"), keys);
-  EXPECT_EQ(RowNames(), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(RowNames(), std::vector<std::string>{"left over"});
+  EXPECT_EQ(files.listed_folders.size(), listings);
+}
+
+// Protect and unprotect change the rows of the one name in place: no listing, no file read, the
+// other rows and their order as they were, the selection kept.
+TEST_F(ProtectCommands, ProtectAndUnprotectChangeOnlyTheRowsOfTheName) {
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) AddCookie(name);
+  selected.InitCookieFiles();
+  selected.FillCookieList();
+  AddCookie("late.txt");
+  const std::vector<CookieRow> before = list.rows;
+  const std::size_t listings = files.listed_folders.size();
+  const std::size_t opened = files.opened.size();
+
+  list.selected = "b.txt";
+  selected.ProtectSelected();
+
+  std::vector<CookieRow> expected = before;
+  expected[1].image = 2;
+  expected[1].status = "Gesichert";
+  expected[1].status_id = "1";
+  EXPECT_EQ(list.rows, expected);
+  EXPECT_EQ(list.replacements, 0);
+  EXPECT_EQ(list.selected, "b.txt");
+
+  selected.UnprotectSelected();
+  EXPECT_EQ(list.rows, before);
+  EXPECT_EQ(list.replacements, 0);
+  EXPECT_EQ(files.listed_folders.size(), listings);
+  EXPECT_EQ(files.opened.size(), opened);
+  EXPECT_EQ(state.CookieCount, 3u) << "the caption counts what the last read found";
 }
 
 TEST_F(ProtectCommands, NoSelectedRowChangesNothing) {
@@ -264,9 +301,47 @@ TEST_F(ProtectCommands, EachRunReadsTheListOnceWhateverItemsSays) {
   counting.section_reads = 0;
   counting.single_reads = 0;
   counted.DeleteUnprotected();
-  EXPECT_EQ(counting.section_reads, 2) << "one read for the sweep, one for its rebuild";
+  EXPECT_EQ(counting.section_reads, 1) << "one read for the sweep and the rows it shows";
   EXPECT_EQ(counting.single_reads, 1) << "only the counter";
   EXPECT_EQ(RowNames(), std::vector<std::string>{"b.txt"});
+}
+
+// With a store that tells of changes, the list is read again only after one: a tick or a sweep
+// with nothing changed reads nothing, and a change by another program is seen at once.
+TEST_F(ProtectCommands, TicksAndSweepsReadTheListOnlyAfterTheStoreChanged) {
+  CountingStore counting(store);
+  counting.tells_changes = true;
+  Selected counted(
+      SelectedContext{state, counting, dates, File1, {&cookie_folder}, list, Text2, messages});
+  store.SaveSetting("Cookies", "Items", "2");
+  store.SaveSetting("Cookies", "CName2", "b.txt");
+  for (const char* name : {"a.txt", "b.txt"}) AddCookie(name);
+  counted.InitCookieFiles();
+  counted.FillCookieList();
+  ASSERT_EQ(counting.section_reads, 1);
+
+  counted.ShowRowsAsRead();
+  EXPECT_EQ(counting.section_reads, 1);
+
+  // Another program protects a.txt.
+  store.SaveSetting("Cookies", "Items", "3");
+  store.SaveSetting("Cookies", "CName3", "a.txt");
+  counted.ShowRowsAsRead();
+  EXPECT_EQ(counting.section_reads, 2);
+  ASSERT_EQ(list.rows.size(), 2u);
+  EXPECT_EQ(list.rows[0].status, "Gesichert");
+
+  counted.DeleteUnprotected();
+  EXPECT_EQ(counting.section_reads, 2);
+  EXPECT_TRUE(OnDisk("a.txt"));
+  EXPECT_TRUE(OnDisk("b.txt"));
+
+  list.selected = "a.txt";
+  counted.UnprotectSelected();
+  EXPECT_EQ(list.rows[0].status, "Aktiv") << "its own change is read back";
+  counted.DeleteUnprotected();
+  EXPECT_FALSE(OnDisk("a.txt"));
+  EXPECT_TRUE(OnDisk("b.txt"));
 }
 
 // A list that cannot be read as it was written protects everything and takes no writes; what it

@@ -23,10 +23,21 @@ class FakeListView final : public CookieListView {
     rows = std::move(replacing);
     ++replacements;
   }
+  void SetStatusOfRowsNamed(std::string_view name, int image, std::string_view status,
+                            std::string_view status_id) override {
+    for (CookieRow& row : rows) {
+      if (row.name != name) continue;
+      row.image = image;
+      row.status = status;
+      row.status_id = status_id;
+    }
+    ++status_updates;
+  }
   std::optional<std::string> SelectedRowText() const override { return selected; }
 
   std::vector<CookieRow> rows;
   int replacements = 0;
+  int status_updates = 0;
   std::optional<std::string> selected;
 };
 

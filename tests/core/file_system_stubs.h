@@ -30,6 +30,13 @@ class ForwardingFiles : public FileSystem {
   std::unique_ptr<FolderWatch> WatchFolder(const std::string& folder) override {
     return target_.WatchFolder(folder);
   }
+  std::optional<FileEntry> ListedEntry(const std::string& folder, const std::string& pattern,
+                                       const std::string& name) override {
+    return target_.ListedEntry(folder, pattern, name);
+  }
+  bool ListedBefore(std::string_view a, std::string_view b) const override {
+    return target_.ListedBefore(a, b);
+  }
   std::optional<Timestamp> LastWriteTime(const std::string& path) override {
     return target_.LastWriteTime(path);
   }

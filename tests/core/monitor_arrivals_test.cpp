@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -51,7 +52,6 @@ TEST_P(ArrivalBeforeACommand, IsStillAnnouncedAndInModeOneSwept) {
     case Command::kProtect:
       ListView1.selected = "alt.txt";
       selected.ProtectSelected();
-      selected.RebuildCookieList();
       break;
     case Command::kUnprotect:
       ListView1.selected = "geschuetzt.txt";
@@ -62,12 +62,17 @@ TEST_P(ArrivalBeforeACommand, IsStillAnnouncedAndInModeOneSwept) {
       selected.RebuildCookieList();
       break;
   }
-  ASSERT_EQ(ListView1.rows.size(), 3u) << "the command's rebuild lists the new cookie";
+  // A rebuild lists the new cookie; protect and unprotect change one row and list nothing.
+  ASSERT_EQ(ListView1.rows.size(),
+            GetParam().command == Command::kRebuildWithNoRowSelected ? 3u : 2u);
   check.Timer3_Timer();
 
   EXPECT_EQ(log.Buffer(), start_line + Entry("neu.txt", AtSecond(9)));
   EXPECT_EQ(beeper.beeps, 1);
   EXPECT_EQ(OnDisk("neu.txt"), GetParam().modus != "1");
+  const std::vector<std::string> shown = RowNames();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "neu.txt"), GetParam().modus == "1" ? 0 : 1)
+      << "the list shows the new cookie, or its sweep";
 }
 
 INSTANTIATE_TEST_SUITE_P(UserCommands, ArrivalBeforeACommand,

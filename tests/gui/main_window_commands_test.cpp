@@ -268,13 +268,15 @@ TEST_F(MainWindowCommands, DeleteAllPlaysTheSoundThenSweeps) {
   EXPECT_EQ(Window().Text2.Text(), "Bisher gelöschte Cookie's:  1");
 }
 
-TEST_F(MainWindowCommands, ProtectWithoutSelectionStoresNothingButRebuilds) {
+TEST_F(MainWindowCommands, ProtectWithoutSelectionStoresNothingAndListsNothing) {
   AddCookieFile("anna@werbung.txt", kAdCookie);
   Start();
   AddCookieFile("bert@shop.txt", kShopCookie);
   SendMessageW(Window().Command4.hwnd(), BM_CLICK, 0, 0);
   EXPECT_EQ(store.GetSetting(kSectionCookies, "Items"), "1");
-  EXPECT_EQ(RowCount(), 2);
+  EXPECT_EQ(RowCount(), 1) << "protect changes rows of the selected name only";
+  // The next tick shows the new file.
+  EXPECT_TRUE(PumpUntil([&] { return RowCount() == 2; }));
 }
 
 TEST_F(MainWindowCommands, ProtectAndUnprotectTheSelectedRow) {

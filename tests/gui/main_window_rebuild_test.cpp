@@ -94,11 +94,14 @@ TEST_F(MainWindowRebuild, TheSelectionGoesWithItsRow) {
   SelectRow(3);
   std::filesystem::remove(CookieFile("c13@x.txt"));
 
-  Click(Window().Command4);
+  // A new cookie makes the tick show the folder as it is now, without the removed file.
+  AddCookieFile("zz@neu.txt", "x\nneu.example/\n");
+  ASSERT_TRUE(PumpUntil([&] { return RowTexts(RowCount() - 1)[0] == "zz@neu.txt"; }));
+  EXPECT_EQ(RowCount(), 50);
 
   EXPECT_EQ(SelectedRow(), std::nullopt);
-  EXPECT_EQ(RowCount(), 49);
   EXPECT_EQ(RowTexts(3)[0], "c14@x.txt");
+  EXPECT_EQ(RowTexts(49)[0], "zz@neu.txt");
 }
 
 TEST_F(MainWindowRebuild, OnlyTheRowThatChangedIsDrawnAgain) {

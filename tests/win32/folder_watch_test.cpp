@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cookies/cookie_files.h"
 #include "platform/win32/scoped_handle.h"
@@ -156,6 +157,83 @@ TEST(FolderWatch, AFolderThatCannotBeWatchedAlwaysAnswersTrue) {
     EXPECT_TRUE(watch->NamesMayHaveChanged()) << path;
     EXPECT_TRUE(watch->NamesMayHaveChanged()) << path;
   }
+}
+
+// The cookie folder's watch names the files: one written into the folder, written again and
+// deleted is reported by its name each time, and the listing looks at that file alone.
+class NamingWatchTest : public ::testing::Test {
+ protected:
+  // Asks the watch until it has named `name` (the system reports on its own schedule); false
+  // when ten seconds pass or it answers "everything".
+  bool NamedSoon(const std::string& name) {
+    const ULONGLONG deadline = GetTickCount64() + 10'000;
+    while (GetTickCount64() < deadline) {
+      const FolderChanges changes = watch_->TakeChanges();
+      if (changes.everything) return false;
+      for (const std::string& named : changes.names) {
+        if (named == name) return true;
+      }
+      Sleep(10);
+    }
+    return false;
+  }
+
+  ScratchFolder folder_;
+  Win32FileSystem files_;
+  std::unique_ptr<FolderWatch> watch_ = files_.WatchFolderFiles(folder_.Path());
+};
+
+TEST_F(NamingWatchTest, NamesAFileWrittenIntoTheFolder) {
+  ASSERT_TRUE(watch_->TakeChanges().everything) << "the first answer";
+  EXPECT_TRUE(watch_->TakeChanges().None());
+
+  const std::string name = "user@bär.example[1].txt";
+  ASSERT_TRUE(PutFile(folder_.WidePath(ToWide(name)), "id\n1\nsite.example/\n"));
+  EXPECT_TRUE(NamedSoon(name)) << "made";
+  ASSERT_TRUE(PutFile(folder_.WidePath(ToWide(name)), "id\n2\nsite.example/longer\n"));
+  EXPECT_TRUE(NamedSoon(name)) << "written";
+  ASSERT_TRUE(DeleteFileW(folder_.WidePath(ToWide(name)).c_str()));
+  EXPECT_TRUE(NamedSoon(name)) << "deleted";
+}
+
+TEST_F(NamingWatchTest, TheListingTakesANamedFileAsTheFolderSpellsIt) {
+  ASSERT_TRUE(PutFile(folder_.WidePath(L"b@site[1].txt"), "x"));
+  ASSERT_TRUE(PutFile(folder_.WidePath(L"Neu@Site[1].txt"), "x"));
+  ASSERT_TRUE(PutFile(folder_.WidePath(L"neu.log"), "x"));
+
+  const auto entry = files_.ListedEntry(folder_.Path(), "*.txt", "NEU@SITE[1].TXT");
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(entry->name, "Neu@Site[1].txt");
+  EXPECT_EQ(entry->stamp, files_.Stamp(folder_.PathOf("Neu@Site[1].txt")));
+  EXPECT_FALSE(files_.ListedEntry(folder_.Path(), "*.txt", "neu.log").has_value());
+  EXPECT_FALSE(files_.ListedEntry(folder_.Path(), "*.txt", "*.txt").has_value());
+  EXPECT_FALSE(files_.ListedEntry(folder_.Path(), "*.txt", "gone.txt").has_value());
+
+  // The order a named file takes is the listing's own.
+  const std::vector<FileEntry> listed = files_.ListFileEntries(folder_.Path(), "*.txt");
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_TRUE(files_.ListedBefore(listed[0].name, listed[1].name));
+  EXPECT_FALSE(files_.ListedBefore(listed[1].name, listed[0].name));
+}
+
+TEST_F(NamingWatchTest, TheCookieListingFollowsTheNamedFiles) {
+  ASSERT_TRUE(PutFile(folder_.WidePath(L"a@site[1].txt"), "x"));
+  CookieFiles listing(files_);
+  listing.SetPattern("*.txt");
+  listing.SetPath(folder_.Path());
+  ASSERT_EQ(listing.Count(), 1u);
+
+  ASSERT_TRUE(PutFile(folder_.WidePath(L"Z@site[1].txt"), "x"));
+  ASSERT_TRUE(PutFile(folder_.WidePath(L"m@site[1].txt"), "x"));
+  const ULONGLONG deadline = GetTickCount64() + 10'000;
+  while (listing.Count() < 3 && GetTickCount64() < deadline) {
+    listing.RefreshIfChanged();
+    Sleep(10);
+  }
+  ASSERT_EQ(listing.Count(), 3u);
+  EXPECT_EQ(listing.Name(0), "a@site[1].txt");
+  EXPECT_EQ(listing.Name(1), "m@site[1].txt");
+  EXPECT_EQ(listing.Name(2), "Z@site[1].txt");
 }
 
 }  // namespace

@@ -106,6 +106,15 @@ class CountingListView final : public CookieListView {
     rows = std::move(replacing);
     ++removals;
   }
+  void SetStatusOfRowsNamed(std::string_view name, int image, std::string_view status,
+                            std::string_view status_id) override {
+    for (CookieRow& row : rows) {
+      if (row.name != name) continue;
+      row.image = image;
+      row.status = status;
+      row.status_id = status_id;
+    }
+  }
   std::optional<std::string> SelectedRowText() const override { return selected; }
 
   std::vector<CookieRow> rows;

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +44,44 @@ class RegistryStoreTest : public ::testing::Test {
 
   RegistryStore store;
 };
+
+// The system tells of a change on its own schedule: asks until the count differs from `seen`.
+bool ChangedSoon(const RegistryStore& store, std::optional<std::uint64_t> seen) {
+  const ULONGLONG deadline = GetTickCount64() + 5'000;
+  while (GetTickCount64() < deadline) {
+    if (store.ChangeCount("Cookies") != seen) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+TEST_F(RegistryStoreTest, ChangeCountMovesWithEveryChangeByAnyProgram) {
+  EXPECT_FALSE(store.ChangeCount("Cookies").has_value())
+      << "no key to watch yet: every read counts";
+  store.SaveSetting("Cookies", "Items", "1");
+  store.SaveSetting("Startup", "Counter", "1");
+  const std::optional<std::uint64_t> first = store.ChangeCount("Cookies");
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(store.ChangeCount("Cookies"), first) << "nothing changed since";
+
+  RegistryStore other;
+  other.SaveSetting("Cookies", "CName1", "a.txt");
+  EXPECT_TRUE(ChangedSoon(store, first)) << "a value written by another";
+  const std::optional<std::uint64_t> second = store.ChangeCount("Cookies");
+  EXPECT_EQ(store.ChangeCount("Cookies"), second);
+
+  other.SaveSetting("Startup", "Counter", "3");
+  Sleep(100);
+  EXPECT_EQ(store.ChangeCount("Cookies"), second) << "another section";
+
+  other.DeleteSetting("Cookies", "CName1");
+  EXPECT_TRUE(ChangedSoon(store, second)) << "a value deleted";
+  const std::optional<std::uint64_t> third = store.ChangeCount("Cookies");
+
+  ASSERT_TRUE(other.DeleteApplication());
+  EXPECT_TRUE(ChangedSoon(store, third)) << "the application removed";
+  EXPECT_FALSE(store.ChangeCount("Cookies").has_value());
+}
 
 TEST_F(RegistryStoreTest, SavedValuesReadBack) {
   store.SaveSetting("Startup", "Counter", "12");

@@ -35,6 +35,21 @@ void ReportListCookieView::ReplaceRows(std::vector<CookieRow> rows) {
   list_->ReplaceRows(ToListRows(std::move(rows)));
 }
 
+void ReportListCookieView::SetStatusOfRowsNamed(std::string_view name, int image,
+                                                std::string_view status,
+                                                std::string_view status_id) {
+  if (list_ == nullptr || !list_->IsCreated()) return;
+  for (std::size_t index = 0; index < list_->RowCount(); ++index) {
+    const ListRow& shown = list_->Row(index);
+    if (shown.texts.size() < 4 || shown.texts[0] != name) continue;
+    ListRow row = shown;
+    row.image = image;
+    row.texts[2] = status;
+    row.texts[3] = status_id;
+    if (!(row == shown)) list_->SetRow(index, std::move(row));
+  }
+}
+
 std::optional<std::string> ReportListCookieView::SelectedRowText() const {
   if (list_ == nullptr || !list_->IsCreated()) return std::nullopt;
   return list_->SelectedText(0);

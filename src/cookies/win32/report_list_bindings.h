@@ -21,6 +21,8 @@ class ReportListCookieView final : public CookieListView {
   void RemoveAllRows() override;
   void AddRows(std::vector<CookieRow> rows) override;
   void ReplaceRows(std::vector<CookieRow> rows) override;
+  void SetStatusOfRowsNamed(std::string_view name, int image, std::string_view status,
+                            std::string_view status_id) override;
   std::optional<std::string> SelectedRowText() const override;
 
   // The columns of a cookie row in the list's order.

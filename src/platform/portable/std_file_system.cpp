@@ -61,24 +61,31 @@ class StdByteReader final : public ByteReader {
 };
 
 // Watches the folder's own modification time, which moves when names are added, removed or
-// renamed.
+// renamed. The file system stamps times in steps (a few milliseconds, or seconds), so a change
+// within the step of the time last seen leaves the time as it was: while the time seen is that
+// recent, the watch answers true.
 class MtimeFolderWatch final : public FolderWatch {
  public:
   explicit MtimeFolderWatch(fs::path folder) : folder_(std::move(folder)) {}
 
   bool NamesMayHaveChanged() override {
     std::error_code error;
+    const auto looked_at = fs::file_time_type::clock::now();
     const auto now = fs::last_write_time(folder_, error);
     if (error) return true;
-    const bool changed = !seen_ || now != last_;
+    const bool changed = !seen_ || now != last_ || last_looked_at_ - last_ < kStampStep;
     seen_ = true;
     last_ = now;
+    last_looked_at_ = looked_at;
     return changed;
   }
 
  private:
+  static constexpr std::chrono::seconds kStampStep{2};
+
   fs::path folder_;
   fs::file_time_type last_{};
+  fs::file_time_type last_looked_at_{};
   bool seen_ = false;
 };
 
@@ -103,8 +110,9 @@ std::vector<FileEntry> StdFileSystem::ListFileEntries(const std::string& folder,
     if (stamp_error) continue;
     entries.push_back({std::move(name), {size, ToTimestamp(written)}});
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const FileEntry& a, const FileEntry& b) { return Lower(a.name) < Lower(b.name); });
+  std::sort(entries.begin(), entries.end(), [this](const FileEntry& a, const FileEntry& b) {
+    return ListedBefore(a.name, b.name);
+  });
   return entries;
 }
 

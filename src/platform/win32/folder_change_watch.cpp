@@ -36,8 +36,13 @@ bool Fired(ChangeNotificationHandle& notification) {
 
 }  // namespace
 
-FolderChangeWatch::FolderChangeWatch(std::wstring folder)
-    : folder_(std::move(folder)), parent_(ParentOf(folder_)) {
+FolderChangeWatch::FolderChangeWatch(std::wstring folder, Reports reports)
+    : folder_(std::move(folder)),
+      parent_(ParentOf(folder_)),
+      filter_(FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
+              (reports == Reports::kNamesAndWrites
+                   ? FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE
+                   : 0)) {
   Arm();
 }
 
@@ -53,28 +58,33 @@ std::optional<FolderChangeWatch::Identity> FolderChangeWatch::IdentityOf(
 }
 
 void FolderChangeWatch::Arm() {
-  names_.Reset();
+  names_.reset();
   if (!parent_.empty() && !parent_names_) {
     parent_names_.Reset(
         FindFirstChangeNotificationW(parent_.c_str(), FALSE, FILE_NOTIFY_CHANGE_DIR_NAME));
   }
   identity_ = IdentityOf(folder_);
   if (!identity_) return;
-  names_.Reset(FindFirstChangeNotificationW(
-      folder_.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME));
+  names_ = std::make_unique<DirectoryChangeReader>(folder_, filter_);
 }
 
 bool FolderChangeWatch::NamesMayHaveChanged() {
+  return !TakeChanges().None();
+}
+
+FolderChanges FolderChangeWatch::TakeChanges() {
   const bool first = std::exchange(first_call_, false);
   // The folder went, or a folder of the parent was renamed or made (it may be this one): the watch
   // lets go of the folder it held and is armed on the one at the path now, before the caller
   // lists the folder, so nothing written after that listing goes unnoticed.
   const bool renamed = parent_names_ ? Fired(parent_names_) : !parent_.empty();
-  if (renamed || !names_ || IdentityOf(folder_) != identity_) {
+  if (renamed || !names_ || !names_->Armed() || IdentityOf(folder_) != identity_) {
     Arm();
-    return true;
+    return {true, {}};
   }
-  return Fired(names_) || first;
+  FolderChanges changes = names_->Take();
+  if (first) changes = {true, {}};
+  return changes;
 }
 
 }  // namespace krumel

@@ -109,6 +109,12 @@ void ReportList::ReplaceRows(std::vector<ListRow> rows) {
   ScrollToTop(top);
 }
 
+void ReportList::SetRow(std::size_t index, ListRow row) {
+  if (index >= rows_.size()) return;
+  rows_[index] = std::move(row);
+  if (hwnd_ != nullptr) SendMessageW(hwnd_, LVM_REDRAWITEMS, index, index);
+}
+
 void ReportList::ScrollToTop(long long top) {
   const auto count = static_cast<long long>(rows_.size());
   if (count == 0) return;

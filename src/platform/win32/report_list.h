@@ -56,6 +56,8 @@ class ReportList : public Control {
   // first column is among the new ones (else nothing is selected), and the list does not scroll
   // away from what it showed.
   void ReplaceRows(std::vector<ListRow> rows);
+  // Replaces one row and draws it again.
+  void SetRow(std::size_t index, ListRow row);
   std::size_t RowCount() const { return rows_.size(); }
   const ListRow& Row(std::size_t index) const { return rows_.at(index); }
 

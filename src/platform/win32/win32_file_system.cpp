@@ -184,6 +184,33 @@ std::unique_ptr<FolderWatch> Win32FileSystem::WatchFolder(const std::string& fol
   return std::make_unique<FolderChangeWatch>(ToWide(folder));
 }
 
+std::unique_ptr<FolderWatch> Win32FileSystem::WatchFolderFiles(const std::string& folder) {
+  return std::make_unique<FolderChangeWatch>(ToWide(folder),
+                                             FolderChangeWatch::Reports::kNamesAndWrites);
+}
+
+std::optional<FileEntry> Win32FileSystem::ListedEntry(const std::string& folder,
+                                                      const std::string& pattern,
+                                                      const std::string& name) {
+  // A name with wildcards would find other files; an empty one would look at the folder itself.
+  if (folder.empty() || name.empty() || name.find_first_of("*?\\/") != std::string::npos) {
+    return std::nullopt;
+  }
+  WIN32_FIND_DATAW found{};
+  FindHandle search(FindFirstFileExW(ToWide(JoinPath(folder, name)).c_str(), FindExInfoBasic,
+                                     &found, FindExSearchNameMatch, nullptr, 0));
+  if (!search) return std::nullopt;
+  if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
+  if (!NameMatchesPattern(found.cFileName, ToWide(pattern))) return std::nullopt;
+  return FileEntry{
+      ToUtf8(found.cFileName),
+      {SizeOf(found.nFileSizeHigh, found.nFileSizeLow), TimestampOf(found.ftLastWriteTime)}};
+}
+
+bool Win32FileSystem::ListedBefore(std::string_view a, std::string_view b) const {
+  return ComesBefore(ToWide(a), ToWide(b));
+}
+
 std::optional<Timestamp> Win32FileSystem::LastWriteTime(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(ToWide(path).c_str(), GetFileExInfoStandard, &data)) {

@@ -17,6 +17,12 @@ class Win32FileSystem final : public FileSystem {
   // Answers from change notifications on the folder's names and on its parent's folder names
   // (the folder itself replaced); a folder that cannot be watched always answers true.
   std::unique_ptr<FolderWatch> WatchFolder(const std::string& folder) override;
+  // The same watch, also told of files written, naming the files that changed.
+  std::unique_ptr<FolderWatch> WatchFolderFiles(const std::string& folder) override;
+  // Looks for the one name, without listing the folder.
+  std::optional<FileEntry> ListedEntry(const std::string& folder, const std::string& pattern,
+                                       const std::string& name) override;
+  bool ListedBefore(std::string_view a, std::string_view b) const override;
   std::optional<Timestamp> LastWriteTime(const std::string& path) override;
   FileStatus OpenForReading(const std::string& path, std::unique_ptr<ByteReader>& reader) override;
   FileStatus WriteWhole(const std::string& path, std::string_view bytes) override;

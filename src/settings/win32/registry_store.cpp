@@ -51,6 +51,21 @@ std::wstring RegistryStore::SectionKey(std::string_view section) const {
   return application_key_ + L"\\" + ToWide(section);
 }
 
+std::optional<std::uint64_t> RegistryStore::ChangeCount(std::string_view section) const {
+  auto watch = watches_.find(section);
+  if (watch == watches_.end()) {
+    watch = watches_
+                .emplace(std::string(section),
+                         RegistryChangeWatch(SectionKey(section),
+                                             RegistryChangeWatch::Watches::kValuesAndSubkeys))
+                .first;
+  }
+  const std::optional<std::uint64_t> values = watch->second.ChangeCount();
+  const std::optional<std::uint64_t> sections = sections_.ChangeCount();
+  if (!values || !sections) return std::nullopt;
+  return *values + *sections;
+}
+
 std::string RegistryStore::GetSetting(std::string_view section, std::string_view key) const {
   RegistryKey opened;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, SectionKey(section).c_str(), 0, KEY_QUERY_VALUE,

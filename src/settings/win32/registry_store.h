@@ -1,8 +1,14 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "settings/settings_store.h"
+#include "settings/win32/registry_change_watch.h"
 
 namespace krumel {
 
@@ -18,11 +24,17 @@ class RegistryStore final : public SettingsStore {
   bool DeleteSetting(std::string_view section, std::string_view key) override;
   bool DeleteApplication() override;
   std::optional<std::vector<StoredValue>> Values(std::string_view section) const override;
+  // From change notifications on the section's key and on the application's subkeys (a section
+  // removed or made anew).
+  std::optional<std::uint64_t> ChangeCount(std::string_view section) const override;
 
  private:
   std::wstring SectionKey(std::string_view section) const;
 
   std::wstring application_key_;
+  mutable RegistryChangeWatch sections_{application_key_, RegistryChangeWatch::Watches::kSubkeys};
+  // One watch per section asked about, made at the first question.
+  mutable std::map<std::string, RegistryChangeWatch, std::less<>> watches_;
 };
 
 }  // namespace krumel
