@@ -183,6 +183,14 @@ struct CookieStoreUnderTest {
       SelectedContext{state, store, dates, listing, {&cookie_folder}, rows, status, messages}};
 };
 
+// The status the list shows for the row of this name; empty when there is none.
+std::string StatusOf(const RowKeeper& rows, const std::string& name) {
+  for (const CookieRow& row : rows.rows) {
+    if (row.name == name) return row.status;
+  }
+  return {};
+}
+
 bool MeasureStart(const fs::path& folder, FileSystem& disk, double& start_ms) {
   MemoryStore store = StoreWithProtectedEntries();
   std::size_t rows_shown = 0;
@@ -201,19 +209,19 @@ bool MeasureStart(const fs::path& folder, FileSystem& disk, double& start_ms) {
   const std::string cookie_path = folder.string();
   const auto plain = [&] {
     plain_rows.RemoveAllRows();
-    const std::vector<std::string> names = disk.ListFiles(cookie_path, "*.txt");
+    // The floor: one listing, which gives each file's write time as the program takes it, and
+    // one read of every file.
+    const std::vector<FileEntry> entries = disk.ListFileEntries(cookie_path, "*.txt");
     std::vector<CookieRow> built;
-    built.reserve(names.size());
-    for (const std::string& name : names) {
-      const std::string path = JoinPath(cookie_path, name);
-      const CookieFileText read = ReadCookieFile(disk, path);
-      const auto written = disk.LastWriteTime(path);
+    built.reserve(entries.size());
+    for (const FileEntry& entry : entries) {
+      const CookieFileText read = ReadCookieFile(disk, JoinPath(cookie_path, entry.name));
       built.push_back(CookieRow{.image = kImageActive,
-                                .name = name,
+                                .name = entry.name,
                                 .provider = ProviderOf(read.text),
                                 .status = std::string(kStatusActive),
                                 .status_id = std::string(kStatusIdActive),
-                                .date = written ? dates.GeneralDate(*written) : std::string()});
+                                .date = dates.GeneralDate(entry.stamp.last_write)});
     }
     plain_rows.AddRows(std::move(built));
   };
@@ -258,6 +266,7 @@ bool MeasureChanges(const fs::path& folder, FileSystem& disk, double start_ms) {
   std::vector<double> protect_times;
   std::vector<double> unprotect_times;
   std::size_t rows_after = 0;
+  bool statuses_right = true;
   for (int round = 0; round < 7; ++round) {
     std::ofstream(folder / ("new" + std::to_string(round) + "@site.example[1].txt"),
                   std::ios::binary)
@@ -265,15 +274,18 @@ bool MeasureChanges(const fs::path& folder, FileSystem& disk, double start_ms) {
     tick_times.push_back(TimeMs([&] { check.Timer3_Timer(); }));
     rows_after = window.rows.rows.size();
 
-    window.rows.selected = CookieName(round * 13 + 1);
-    protect_times.push_back(TimeMs([&] {
-      window.selected.ProtectSelected();
-      window.selected.RebuildCookieList();
-    }));
+    // A name on no protected entry: protecting it must turn its row "Gesichert", unprotecting
+    // it "Aktiv" again, as the main window's buttons do.
+    const std::string name = CookieName(round * 13 + 1);
+    window.rows.selected = name;
+    protect_times.push_back(TimeMs([&] { window.selected.ProtectSelected(); }));
+    statuses_right &= StatusOf(window.rows, name) == kStatusProtected;
     unprotect_times.push_back(TimeMs([&] { window.selected.UnprotectSelected(); }));
+    statuses_right &= StatusOf(window.rows, name) == kStatusActive;
   }
+  if (!statuses_right) std::printf("protect/unprotect: a row did not show its new status\n");
 
-  bool all_met = rows_after == static_cast<std::size_t>(kCookieFiles + 7);
+  bool all_met = rows_after == static_cast<std::size_t>(kCookieFiles + 7) && statuses_right;
   const auto report = [&](const char* what, const std::vector<double>& times) {
     const double ratio = Median(times) / start_ms;
     const bool met = ratio <= 0.10;
@@ -282,8 +294,8 @@ bool MeasureChanges(const fs::path& folder, FileSystem& disk, double start_ms) {
     all_met &= met;
   };
   report("tick: a tick that finds one new cookie", tick_times);
-  report("protect: protecting one row and the rebuild", protect_times);
-  report("unprotect: unprotecting one row and the rebuild", unprotect_times);
+  report("protect: protecting one row", protect_times);
+  report("unprotect: unprotecting one row", unprotect_times);
   return all_met;
 }
 
