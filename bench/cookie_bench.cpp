@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fakes.h"
 #include "cookies/cookie_files.h"
 #include "cookies/cookie_folder_source.h"
 #include "cookies/cookie_text.h"
@@ -82,28 +83,6 @@ bool ResetPeak() {
 const char* Verdict(bool met) {
   return met ? "met" : "MISSED";
 }
-
-class RowKeeper final : public CookieListView {
- public:
-  void RemoveAllRows() override { rows.clear(); }
-  void AddRows(std::vector<CookieRow> added) override {
-    rows.insert(rows.end(), std::make_move_iterator(added.begin()),
-                std::make_move_iterator(added.end()));
-  }
-  void ReplaceRows(std::vector<CookieRow> replacing) override { rows = std::move(replacing); }
-  void SetStatusOfRowsNamed(std::string_view name, int image, std::string_view status,
-                            std::string_view status_id) override {
-    for (CookieRow& row : rows) {
-      if (row.name != name) continue;
-      row.image = image;
-      row.status = status;
-      row.status_id = status_id;
-    }
-  }
-  std::optional<std::string> SelectedRowText() const override { return selected; }
-  std::vector<CookieRow> rows;
-  std::optional<std::string> selected;
-};
 
 class NoBeeper final : public Beeper {
  public:
@@ -176,7 +155,7 @@ struct CookieStoreUnderTest {
   NoBeeper beeper;
   CookieFiles listing;
   CookieFolderSource cookie_folder;
-  RowKeeper rows;
+  testing::FakeListView rows;
   NoStatusLine status;
   NoMessages messages;
   Selected selected{
@@ -184,7 +163,7 @@ struct CookieStoreUnderTest {
 };
 
 // The status the list shows for the row of this name; empty when there is none.
-std::string StatusOf(const RowKeeper& rows, const std::string& name) {
+std::string StatusOf(const testing::FakeListView& rows, const std::string& name) {
   for (const CookieRow& row : rows.rows) {
     if (row.name == name) return row.status;
   }
@@ -204,7 +183,7 @@ bool MeasureStart(const fs::path& folder, FileSystem& disk, double& start_ms) {
     for (const CookieRow& row : fresh.rows.rows) protected_rows += row.image == kImageProtected;
   };
 
-  RowKeeper plain_rows;
+  testing::FakeListView plain_rows;
   TickDates dates;
   const std::string cookie_path = folder.string();
   const auto plain = [&] {

@@ -56,6 +56,18 @@ krumel_install_missing() {
   fi
 }
 
+# Writes FILE, the host program a browser of this machine starts for the companion extension: it
+# runs the Windows bridge installed in PROGRAM_FOLDER under Wine, in the prefix $WINEPREFIX.
+krumel_write_bridge_host() {
+  local file=$1 program_folder=$2
+  cat >"$file" <<SH
+#!/bin/sh
+export WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all
+exec wine '$program_folder/KrumelBridge.exe' "\$@"
+SH
+  chmod +x "$file"
+}
+
 # Real browsers as the clients of the browser tests, and ip to bring up their private network.
 # Only the tests need them; ./run does without.
 krumel_install_test_clients() {

@@ -126,12 +126,7 @@ krumel_demo_browser_visits() {
     return 0
   fi
   work=$(mktemp -d)
-  cat >"$work/bridge" <<SH
-#!/bin/sh
-export WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all
-exec wine '$program_folder/KrumelBridge.exe' "\$@"
-SH
-  chmod +x "$work/bridge"
+  krumel_write_bridge_host "$work/bridge" "$program_folder"
   touch "$work/tour"
   KRUMEL_COOKIE_SERVER=$KRUMEL_DEMO_SERVER KRUMEL_LIVE_SITES="${KRUMEL_DEMO_BROWSER_SITES[*]}" \
     "$KRUMEL_ROOT/tests/browsers/live_browser" chromium "$KRUMEL_DEMO_CHROME" \

@@ -3,6 +3,7 @@
 // Small stand-ins for the main window's controls and the system, for tests of the core.
 
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -15,13 +16,18 @@ namespace krumel::testing {
 
 class FakeListView final : public CookieListView {
  public:
-  void RemoveAllRows() override { rows.clear(); }
+  void RemoveAllRows() override {
+    rows.clear();
+    ++removals;
+  }
   void AddRows(std::vector<CookieRow> added) override {
-    rows.insert(rows.end(), added.begin(), added.end());
+    rows.insert(rows.end(), std::make_move_iterator(added.begin()),
+                std::make_move_iterator(added.end()));
   }
   void ReplaceRows(std::vector<CookieRow> replacing) override {
     rows = std::move(replacing);
     ++replacements;
+    ++removals;
   }
   void SetStatusOfRowsNamed(std::string_view name, int image, std::string_view status,
                             std::string_view status_id) override {
@@ -37,6 +43,7 @@ class FakeListView final : public CookieListView {
 
   std::vector<CookieRow> rows;
   int replacements = 0;
+  int removals = 0;  // the list emptied, alone or while being replaced
   int status_updates = 0;
   std::optional<std::string> selected;
 };

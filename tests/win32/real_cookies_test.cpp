@@ -91,37 +91,6 @@ std::string GermanGeneralDateOf(const std::string& path) {
   return date;
 }
 
-// The cookie list, which also counts how often it was emptied: a tick empties it only to
-// rebuild it after it saw new files.
-class CountingListView final : public CookieListView {
- public:
-  void RemoveAllRows() override {
-    rows.clear();
-    ++removals;
-  }
-  void AddRows(std::vector<CookieRow> added) override {
-    rows.insert(rows.end(), added.begin(), added.end());
-  }
-  void ReplaceRows(std::vector<CookieRow> replacing) override {
-    rows = std::move(replacing);
-    ++removals;
-  }
-  void SetStatusOfRowsNamed(std::string_view name, int image, std::string_view status,
-                            std::string_view status_id) override {
-    for (CookieRow& row : rows) {
-      if (row.name != name) continue;
-      row.image = image;
-      row.status = status;
-      row.status_id = status_id;
-    }
-  }
-  std::optional<std::string> SelectedRowText() const override { return selected; }
-
-  std::vector<CookieRow> rows;
-  std::optional<std::string> selected;
-  int removals = 0;  // the list emptied, alone or while being replaced
-};
-
 class CountingBeeper final : public Beeper {
  public:
   void SystemBeep() override { ++beeps; }
@@ -222,7 +191,7 @@ class RealCookiesTest : public ::testing::Test {
   ProgramState state;
   CookieFiles File1{files};
   CookieFolderSource cookie_folder{files, File1};
-  CountingListView list;
+  testing::FakeListView list;
   testing::FakeStatusLine Text2;
   testing::FakeMessages messages;
   Selected selected{
