@@ -24,7 +24,9 @@ class LineReader {
   bool Fill();
 
   ByteReader& source_;
-  std::array<char, 64 * 1024> buffer_{};
+  // Only what a read filled is ever looked at, so the buffer starts unset: a cookie file is
+  // read with a fresh reader each, and clearing 64 KB each time costs more than reading it.
+  std::array<char, 64 * 1024> buffer_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
   bool at_end_ = false;

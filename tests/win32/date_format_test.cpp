@@ -143,6 +143,27 @@ TEST_F(GeneralDateTest, LeavesOutTheTimeOnlyAtMidnight) {
   }
 }
 
+// The formatter asks the zone's rules once an hour; every point of two years, the zone's changes
+// included, still reads as the rules give it point by point.
+TEST_F(GeneralDateTest, EveryPointReadsAsTheZonesRulesGiveIt) {
+  const Timestamp first = AtLocalTime(2025, 1, 1, 0, 0, 0);
+  constexpr std::int64_t kStep = (3 * 3600 + 13 * 60 + 17) * kTicksPerSecond + 1234567;
+  for (std::int64_t ticks = first.ticks;
+       ticks < first.ticks + 2 * 366 * 24 * 3600 * kTicksPerSecond; ticks += kStep) {
+    ULARGE_INTEGER value{};
+    value.QuadPart = static_cast<ULONGLONG>(ticks);
+    const FILETIME file_time{value.LowPart, value.HighPart};
+    SYSTEMTIME utc{};
+    SYSTEMTIME local{};
+    ASSERT_TRUE(FileTimeToSystemTime(&file_time, &utc));
+    ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local));
+    const bool midnight = local.wHour == 0 && local.wMinute == 0 && local.wSecond == 0;
+    ASSERT_EQ(dates_.GeneralDate(Timestamp{ticks}),
+              Expected(local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute,
+                       local.wSecond, !midnight));
+  }
+}
+
 TEST_F(GeneralDateTest, ATimeTheSystemCannotExpressGivesTheEmptyText) {
   EXPECT_EQ(dates_.GeneralDate(Timestamp{-1}), "");
 }

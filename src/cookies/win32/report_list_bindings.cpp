@@ -5,9 +5,15 @@
 namespace krumel {
 
 ListRow ReportListCookieView::ToListRow(CookieRow row) {
-  return ListRow{.image = row.image,
-                 .texts = {std::move(row.name), std::move(row.provider), std::move(row.status),
-                           std::move(row.status_id), std::move(row.date)}};
+  // Moved one by one: a braced list would copy each text.
+  ListRow list_row{.image = row.image};
+  list_row.texts.reserve(5);
+  list_row.texts.push_back(std::move(row.name));
+  list_row.texts.push_back(std::move(row.provider));
+  list_row.texts.push_back(std::move(row.status));
+  list_row.texts.push_back(std::move(row.status_id));
+  list_row.texts.push_back(std::move(row.date));
+  return list_row;
 }
 
 void ReportListCookieView::RemoveAllRows() {

@@ -8,9 +8,30 @@
 namespace krumel {
 namespace {
 
+// Short texts (names, dates, a cookie's line) are converted in one call into a buffer on the
+// stack; only longer ones are measured first.
+constexpr int kShortText = 256;
+
+// ASCII reads the same in UTF-8, UTF-16 and every ANSI code page, and most texts are nothing else.
+template <typename To, typename From>
+bool CopyIfAscii(std::basic_string_view<From> text, std::basic_string<To>& out) {
+  for (const From c : text) {
+    if (static_cast<unsigned>(c) >= 0x80) return false;
+  }
+  out.assign(text.begin(), text.end());
+  return true;
+}
+
 std::wstring Decode(std::string_view text, UINT code_page) {
-  if (text.empty()) return {};
+  std::wstring ascii;
+  if (CopyIfAscii(text, ascii)) return ascii;
   const int size = static_cast<int>(text.size());
+  // No code page gives more UTF-16 units than it has bytes.
+  if (size <= kShortText) {
+    wchar_t buffer[kShortText];
+    const int length = MultiByteToWideChar(code_page, 0, text.data(), size, buffer, kShortText);
+    if (length > 0) return std::wstring(buffer, static_cast<std::size_t>(length));
+  }
   const int length = MultiByteToWideChar(code_page, 0, text.data(), size, nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
   MultiByteToWideChar(code_page, 0, text.data(), size, wide.data(), length);
@@ -18,8 +39,15 @@ std::wstring Decode(std::string_view text, UINT code_page) {
 }
 
 std::string Encode(std::wstring_view wide, UINT code_page) {
-  if (wide.empty()) return {};
+  std::string ascii;
+  if (CopyIfAscii(wide, ascii)) return ascii;
   const int size = static_cast<int>(wide.size());
+  if (size <= kShortText) {
+    char buffer[4 * kShortText];
+    const int length = WideCharToMultiByte(code_page, 0, wide.data(), size, buffer,
+                                           static_cast<int>(sizeof buffer), nullptr, nullptr);
+    if (length > 0) return std::string(buffer, static_cast<std::size_t>(length));
+  }
   const int length =
       WideCharToMultiByte(code_page, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
   std::string text(static_cast<std::size_t>(length), '\0');

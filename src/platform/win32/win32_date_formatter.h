@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/local_offsets.h"
 #include "platform/timestamp.h"
 
 namespace krumel {
@@ -8,8 +9,14 @@ namespace krumel {
 // time zone; only the date when the local time is exactly midnight to the second.
 class Win32DateFormatter final : public DateFormatter {
  public:
+  Win32DateFormatter();
+
   // The empty text for a point in time that the system cannot express as a date.
   std::string GeneralDate(Timestamp when) const override;
+
+ private:
+  // The zone's offsets by the hour: a list's dates cost the time zone's rules once an hour.
+  mutable LocalOffsets offsets_;
 };
 
 }  // namespace krumel
