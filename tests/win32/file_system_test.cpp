@@ -104,6 +104,29 @@ TEST_F(FileSystemTest, SortsAscendingWithoutRegardToCase) {
             (Names{"10.txt", "9.txt", "A.txt", "a2.txt", "b.txt", "C.txt"}));
 }
 
+// The order the system's ordinal comparison without regard to case gives, then with regard to
+// case: what the listing's order must be for every pair, ASCII or not.
+bool SystemOrder(const std::wstring& a, const std::wstring& b) {
+  const int size_a = static_cast<int>(a.size());
+  const int size_b = static_cast<int>(b.size());
+  const int folded = CompareStringOrdinal(a.c_str(), size_a, b.c_str(), size_b, TRUE);
+  if (folded != CSTR_EQUAL) return folded == CSTR_LESS_THAN;
+  return CompareStringOrdinal(a.c_str(), size_a, b.c_str(), size_b, FALSE) == CSTR_LESS_THAN;
+}
+
+TEST_F(FileSystemTest, OrdersEveryPairAsTheSystemsOrdinalComparison) {
+  const std::wstring names[] = {L"a",      L"A",         L"ab", L"aB",  L"a_b", L"aZ", L"a[1]",
+                                L"a^",     L"a`",        L"a{", L"a@b", L"",    L"10", L"9",
+                                L"user@x", L"User@X[1]", L"ä",  L"Ä",   L"aä",  L"zß", L"Ωx",
+                                L"ωx",     L"~",         L"a~", L"İi",  L"ıI"};
+  for (const std::wstring& a : names) {
+    for (const std::wstring& b : names) {
+      EXPECT_EQ(files.ListedBefore(ToUtf8(a), ToUtf8(b)), SystemOrder(a, b))
+          << ToUtf8(a) << " before " << ToUtf8(b);
+    }
+  }
+}
+
 TEST_F(FileSystemTest, ListsNamesOutsideTheAnsiCodePageAsUtf8) {
   if (!PutFile(folder.WidePath(L"Zo\u00eb \u03a9.txt"), "cookie")) {
     // Wine keeps file names in the host's character set; without a UTF-8 host locale it can

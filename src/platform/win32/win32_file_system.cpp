@@ -36,8 +36,28 @@ bool SameIgnoringCase(wchar_t a, wchar_t b) {
   return CompareStringOrdinal(&a, 1, &b, 1, TRUE) == CSTR_EQUAL;
 }
 
-// Ascending without regard to case; names that differ only in case keep a fixed order.
+bool IsAscii(std::wstring_view name) {
+  return std::all_of(name.begin(), name.end(), [](wchar_t c) { return c < 0x80; });
+}
+
+wchar_t AsciiUpper(wchar_t c) {
+  return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
+
+// Ascending without regard to case, as CompareStringOrdinal orders; names that differ only in
+// case keep a fixed order. Two ASCII names (nearly every cookie file's) are compared here, in the
+// same order at a fraction of the cost of asking the system, as sorting a large folder does often.
 bool ComesBefore(const std::wstring& a, const std::wstring& b) {
+  if (IsAscii(a) && IsAscii(b)) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+      const wchar_t upper_a = AsciiUpper(a[i]);
+      const wchar_t upper_b = AsciiUpper(b[i]);
+      if (upper_a != upper_b) return upper_a < upper_b;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+  }
   const int size_a = static_cast<int>(a.size());
   const int size_b = static_cast<int>(b.size());
   const int folded = CompareStringOrdinal(a.c_str(), size_a, b.c_str(), size_b, TRUE);
