@@ -44,27 +44,76 @@ std::vector<CookieRow> Selected::BuildRows() {
   return RowsAsRead(ProtectedListNow());
 }
 
-std::vector<CookieRow> Selected::RowsAsRead(const ProtectedList& protected_list) {
+void Selected::CountRows() {
   c_.state.CookieCount = RowCount();
   // Dates of rows that are gone do not pile up over a long run.
   if (date_texts_.size() > 2 * c_.state.CookieCount + 64) date_texts_.clear();
+}
 
+CookieRowView Selected::ViewOf(const SourceRow& row, const ProtectedList& protected_list) {
+  const bool is_protected = protected_list.Contains(row.name);
+  return CookieRowView{
+      .image = is_protected ? kImageProtected : kImageActive,
+      .name = row.name,
+      .provider = row.provider,
+      .status = is_protected ? kStatusProtected : kStatusActive,
+      .status_id = is_protected ? kStatusIdProtected : kStatusIdActive,
+      .date = row.date ? std::string_view(DateText(*row.date)) : std::string_view(),
+  };
+}
+
+CookieRow Selected::RowOf(const SourceRow& row, const ProtectedList& protected_list) {
+  const CookieRowView view = ViewOf(row, protected_list);
+  return CookieRow{
+      .image = view.image,
+      .name = std::string(view.name),
+      .provider = std::string(view.provider),
+      .status = std::string(view.status),
+      .status_id = std::string(view.status_id),
+      .date = std::string(view.date),
+  };
+}
+
+std::vector<CookieRow> Selected::RowsAsRead(const ProtectedList& protected_list) {
+  CountRows();
   std::vector<CookieRow> rows;
   rows.reserve(c_.state.CookieCount);
   for (const CookieSource* source : c_.sources) {
-    for (const SourceRow& row : source->Rows()) {
-      const bool is_protected = protected_list.Contains(row.name);
-      rows.push_back(CookieRow{
-          .image = is_protected ? kImageProtected : kImageActive,
-          .name = row.name,
-          .provider = row.provider,
-          .status = std::string(is_protected ? kStatusProtected : kStatusActive),
-          .status_id = std::string(is_protected ? kStatusIdProtected : kStatusIdActive),
-          .date = row.date ? DateText(*row.date) : std::string(),
-      });
-    }
+    for (const SourceRow& row : source->Rows()) rows.push_back(RowOf(row, protected_list));
   }
   return rows;
+}
+
+void Selected::ShowRows(const ProtectedList& protected_list) {
+  CountRows();
+  std::vector<const SourceRow*> rows;
+  rows.reserve(c_.state.CookieCount);
+  for (const CookieSource* source : c_.sources) {
+    for (const SourceRow& row : source->Rows()) rows.push_back(&row);
+  }
+  // What changed lies between the rows that are shown as they are at the front and at the end:
+  // a cookie that came or went is one row, whatever the list's length.
+  CookieListView& list = c_.ListView1;
+  const std::size_t shown = list.RowCount();
+  std::size_t first = 0;
+  while (first < rows.size() && first < shown &&
+         list.RowShows(first, ViewOf(*rows[first], protected_list))) {
+    ++first;
+  }
+  std::size_t end = rows.size();
+  std::size_t shown_end = shown;
+  while (end > first && shown_end > first &&
+         list.RowShows(shown_end - 1, ViewOf(*rows[end - 1], protected_list))) {
+    --end;
+    --shown_end;
+  }
+  if (end == first && shown_end == first) return;
+  std::vector<CookieRow> changed;
+  changed.reserve(end - first);
+  for (std::size_t index = first; index < end; ++index) {
+    changed.push_back(RowOf(*rows[index], protected_list));
+  }
+  list.ReplaceRowRange(first, shown_end - first, std::move(changed));
 }
 
 void Selected::FillCookieList() {
@@ -77,7 +126,7 @@ void Selected::RebuildCookieList() {
 }
 
 void Selected::ShowRowsAsRead() {
-  c_.ListView1.ReplaceRows(RowsAsRead(ProtectedListNow()));
+  ShowRows(ProtectedListNow());
 }
 
 void Selected::ShowStatusOf(const std::string& name) {
@@ -155,7 +204,7 @@ void Selected::Sweep(const std::vector<CookieSource*>& sources, SourceSweep swee
   if (sweep_observer_) sweep_observer_->Swept(deleted_names);
   // The sources took out what the sweep deleted; what else changed meanwhile their watches tell.
   for (CookieSource* source : c_.sources) source->RefreshIfChanged();
-  c_.ListView1.ReplaceRows(RowsAsRead(protected_list));
+  ShowRows(protected_list);
   AddToCounter(deleted);
 }
 

@@ -93,7 +93,13 @@ class Selected {
   // so a tick or a sweep with nothing changed in the store reads nothing.
   const ProtectedList& ProtectedListNow();
   std::vector<CookieRow> BuildRows();
+  // Keeps the count the caption shows.
+  void CountRows();
+  CookieRowView ViewOf(const SourceRow& row, const ProtectedList& protected_list);
+  CookieRow RowOf(const SourceRow& row, const ProtectedList& protected_list);
   std::vector<CookieRow> RowsAsRead(const ProtectedList& protected_list);
+  // Shows what the sources hold as last read, giving the list only the rows that changed.
+  void ShowRows(const ProtectedList& protected_list);
   // Shows the status the protected list gives now to the rows of this name.
   void ShowStatusOf(const std::string& name);
   const std::string& DateText(Timestamp when);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,16 @@ struct CookieRow {
   friend bool operator==(const CookieRow&, const CookieRow&) = default;
 };
 
+// A row as the list would show it, its texts looked at where they are.
+struct CookieRowView {
+  int image = kImageActive;
+  std::string_view name;
+  std::string_view provider;
+  std::string_view status;
+  std::string_view status_id;
+  std::string_view date;
+};
+
 // The views that the core drives and the platform implements: the cookie list, the status line
 // and message boxes.
 
@@ -35,6 +46,13 @@ class CookieListView {
   // Removes all rows and adds these, as one step: the row that was selected stays selected when a
   // row of the same name is among the new ones, and the list keeps its scroll position.
   virtual void ReplaceRows(std::vector<CookieRow> rows) = 0;
+  // Replaces the `count` rows from `first` on by these rows, as one step, as ReplaceRows does
+  // for all: a change of a few rows costs only those rows.
+  virtual void ReplaceRowRange(std::size_t first, std::size_t count,
+                               std::vector<CookieRow> rows) = 0;
+  virtual std::size_t RowCount() const = 0;
+  // Whether the row at `index` shows exactly this image and these texts.
+  virtual bool RowShows(std::size_t index, const CookieRowView& row) const = 0;
   // Gives every row named `name` this image, status and status ID and draws only those rows
   // again; the other rows, their order and the selection stay as they are.
   virtual void SetStatusOfRowsNamed(std::string_view name, int image, std::string_view status,

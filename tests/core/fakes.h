@@ -2,6 +2,8 @@
 
 // Small stand-ins for the main window's controls and the system, for tests of the core.
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -29,6 +31,25 @@ class FakeListView final : public CookieListView {
     ++replacements;
     ++removals;
   }
+  void ReplaceRowRange(std::size_t first, std::size_t count,
+                       std::vector<CookieRow> replacing) override {
+    first = std::min(first, rows.size());
+    count = std::min(count, rows.size() - first);
+    const auto at = rows.begin() + static_cast<std::ptrdiff_t>(first);
+    rows.erase(at, at + static_cast<std::ptrdiff_t>(count));
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(first),
+                std::make_move_iterator(replacing.begin()),
+                std::make_move_iterator(replacing.end()));
+    ++replacements;
+    replaced_rows += replacing.size();
+  }
+  std::size_t RowCount() const override { return rows.size(); }
+  bool RowShows(std::size_t index, const CookieRowView& row) const override {
+    if (index >= rows.size()) return false;
+    const CookieRow& shown = rows[index];
+    return shown.image == row.image && shown.name == row.name && shown.provider == row.provider &&
+           shown.status == row.status && shown.status_id == row.status_id && shown.date == row.date;
+  }
   void SetStatusOfRowsNamed(std::string_view name, int image, std::string_view status,
                             std::string_view status_id) override {
     for (CookieRow& row : rows) {
@@ -42,8 +63,9 @@ class FakeListView final : public CookieListView {
   std::optional<std::string> SelectedRowText() const override { return selected; }
 
   std::vector<CookieRow> rows;
-  int replacements = 0;
-  int removals = 0;  // the list emptied, alone or while being replaced
+  int replacements = 0;           // all rows or some replaced
+  std::size_t replaced_rows = 0;  // rows given by replacements of some
+  int removals = 0;               // the list emptied, alone or while being replaced
   int status_updates = 0;
   std::optional<std::string> selected;
 };

@@ -31,9 +31,8 @@ class WaitingStore final : public CookieSource {
   SweepResult DeleteUnprotected(const ProtectedList& protected_list) override {
     ++sweeps;
     SweepResult result;
-    for (const SourceRow& row : rows_) {
-      if (!protected_list.Contains(row.name)) ++result.deleted;
-    }
+    result.deleted = std::erase_if(
+        rows_, [&](const SourceRow& row) { return !protected_list.Contains(row.name); });
     browser_ended = false;
     return result;
   }
@@ -92,7 +91,8 @@ TEST_F(DeferredSweep, InModeOneTheTickSweepsAStoreOnceItsBrowserHasEnded) {
   EXPECT_EQ(browser.sweeps, 1);
   EXPECT_EQ(store.GetSetting(kSectionStartup, "Counter"), "6") << "one unprotected site";
   EXPECT_EQ(Text2.text, std::string(kCounterLabel) + "6");
-  EXPECT_EQ(list.replacements, 1) << "the list shows what is left";
+  ASSERT_EQ(list.rows.size(), 1u) << "the list shows what is left";
+  EXPECT_EQ(list.rows[0].name, "Chrome: b.example");
 
   check.Timer3_Timer();
   EXPECT_EQ(browser.sweeps, 1) << "nothing waits any more";

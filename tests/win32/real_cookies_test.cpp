@@ -296,14 +296,14 @@ void PrintTo(const NewCookieCase& c, std::ostream* out) {
 class RealNewCookieTest : public RealCookiesTest,
                           public ::testing::WithParamInterface<NewCookieCase> {
  protected:
-  // Ticks as the window's timer does until a tick has seen the count grow and rebuilt the list:
-  // the folder's change notification follows the write by a moment. The count itself cannot
-  // tell, as a sweep in the tick takes it down again. False when nothing came within seconds.
-  bool TickUntilTheListIsRebuilt(NewCookieCheck& check) {
-    const int before = list.removals;
+  // Ticks as the window's timer does until a tick has announced a new cookie (the folder's
+  // change notification follows the write by a moment); in deletion mode "1" the same tick has
+  // swept it already. False when nothing came within seconds.
+  bool TickUntilAnnounced(NewCookieCheck& check, const CountingBeeper& beeper) {
+    const int before = beeper.beeps;
     for (int tick = 0; tick < 250; ++tick) {
       check.Timer3_Timer();
-      if (list.removals > before) return true;
+      if (beeper.beeps > before) return true;
       Sleep(20);
     }
     return false;
@@ -332,7 +332,7 @@ TEST_P(RealNewCookieTest, TheTickLogsACookieSetAfterTheStart) {
   const auto written = files.LastWriteTime(PathOf(wetter));
   ASSERT_TRUE(written.has_value());
   ASSERT_GT(*written, state.LastCheck);
-  ASSERT_TRUE(TickUntilTheListIsRebuilt(check));
+  ASSERT_TRUE(TickUntilAnnounced(check, beeper));
 
   const std::string entry = wetter + " wurde angelegt am: " + date + "\r\n";
   ASSERT_GE(log.Buffer().size(), entry.size());

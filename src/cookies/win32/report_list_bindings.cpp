@@ -41,6 +41,24 @@ void ReportListCookieView::ReplaceRows(std::vector<CookieRow> rows) {
   list_->ReplaceRows(ToListRows(std::move(rows)));
 }
 
+void ReportListCookieView::ReplaceRowRange(std::size_t first, std::size_t count,
+                                           std::vector<CookieRow> rows) {
+  if (list_ == nullptr || !list_->IsCreated()) return;
+  list_->ReplaceRowRange(first, count, ToListRows(std::move(rows)));
+}
+
+std::size_t ReportListCookieView::RowCount() const {
+  return list_ != nullptr && list_->IsCreated() ? list_->RowCount() : 0;
+}
+
+bool ReportListCookieView::RowShows(std::size_t index, const CookieRowView& row) const {
+  if (index >= RowCount()) return false;
+  const ListRow& shown = list_->Row(index);
+  return shown.image == row.image && shown.texts.size() == 5 && shown.texts[0] == row.name &&
+         shown.texts[1] == row.provider && shown.texts[2] == row.status &&
+         shown.texts[3] == row.status_id && shown.texts[4] == row.date;
+}
+
 void ReportListCookieView::SetStatusOfRowsNamed(std::string_view name, int image,
                                                 std::string_view status,
                                                 std::string_view status_id) {

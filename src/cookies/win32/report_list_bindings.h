@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ class ReportListCookieView final : public CookieListView {
   void RemoveAllRows() override;
   void AddRows(std::vector<CookieRow> rows) override;
   void ReplaceRows(std::vector<CookieRow> rows) override;
+  void ReplaceRowRange(std::size_t first, std::size_t count, std::vector<CookieRow> rows) override;
+  std::size_t RowCount() const override;
+  bool RowShows(std::size_t index, const CookieRowView& row) const override;
   void SetStatusOfRowsNamed(std::string_view name, int image, std::string_view status,
                             std::string_view status_id) override;
   std::optional<std::string> SelectedRowText() const override;

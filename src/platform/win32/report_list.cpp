@@ -1,6 +1,8 @@
 #include "platform/win32/report_list.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <utility>
 
 #include "platform/win32/wide_text.h"
@@ -96,7 +98,44 @@ void ReportList::ReplaceRows(std::vector<ListRow> rows) {
     SendMessageW(hwnd_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
   }
   RedrawChangedRows(before);
+  KeepSelectionAndTop(old_index, old_text, old_top);
+}
 
+void ReportList::ReplaceRowRange(std::size_t first, std::size_t count, std::vector<ListRow> rows) {
+  first = std::min(first, rows_.size());
+  count = std::min(count, rows_.size() - first);
+  const auto splice = [&] {
+    const auto at = rows_.begin() + static_cast<std::ptrdiff_t>(first);
+    rows_.erase(at, at + static_cast<std::ptrdiff_t>(count));
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(first),
+                 std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  };
+  if (hwnd_ == nullptr) {
+    splice();
+    return;
+  }
+  const std::optional<std::size_t> old_index = SelectedIndex();
+  const std::optional<std::string> old_text = SelectedText(0);
+  const auto old_top = static_cast<long long>(SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0));
+  const std::size_t old_size = rows_.size();
+  const std::size_t added = rows.size();
+  splice();
+
+  if (old_size != rows_.size()) {
+    SendMessageW(hwnd_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  }
+  // Rows that came or went move every row after them; rows past the end of a list that became
+  // shorter are erased.
+  const std::size_t end =
+      old_size == rows_.size() ? first + added : std::max(old_size, rows_.size());
+  if (end > first) SendMessageW(hwnd_, LVM_REDRAWITEMS, first, end - 1);
+  if (rows_.size() < old_size) InvalidateRect(hwnd_, nullptr, TRUE);
+  KeepSelectionAndTop(old_index, old_text, old_top);
+}
+
+void ReportList::KeepSelectionAndTop(std::optional<std::size_t> old_index,
+                                     const std::optional<std::string>& old_text,
+                                     long long old_top) {
   const std::optional<std::size_t> new_index =
       old_text ? IndexOfFirstText(*old_text) : std::nullopt;
   if (new_index != old_index) SetSelection(new_index);

@@ -56,6 +56,10 @@ class ReportList : public Control {
   // first column is among the new ones (else nothing is selected), and the list does not scroll
   // away from what it showed.
   void ReplaceRows(std::vector<ListRow> rows);
+  // Replaces the `count` rows from `first` on by these, as ReplaceRows does for all: the
+  // selection and what the list shows stay as ReplaceRows keeps them, and only the rows from
+  // `first` on are drawn again.
+  void ReplaceRowRange(std::size_t first, std::size_t count, std::vector<ListRow> rows);
   // Replaces one row and draws it again.
   void SetRow(std::size_t index, ListRow row);
   std::size_t RowCount() const { return rows_.size(); }
@@ -75,6 +79,10 @@ class ReportList : public Control {
   void ApplyColumnWidths();
   void SyncItemCount();
   void RedrawChangedRows(const std::vector<ListRow>& before);
+  // After the rows changed: the row of the selected text selected again, and the list moved by
+  // as many rows as came or went before it.
+  void KeepSelectionAndTop(std::optional<std::size_t> old_index,
+                           const std::optional<std::string>& old_text, long long old_top);
   void SetSelection(std::optional<std::size_t> index);
   void ScrollToTop(long long top);
   std::optional<std::size_t> IndexOfFirstText(const std::string& text) const;
