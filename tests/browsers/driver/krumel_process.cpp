@@ -56,6 +56,11 @@ HWND VisibleChild(HWND parent, const wchar_t* class_name, const wchar_t* text = 
 }  // namespace
 
 std::wstring ProgramFile() {
+  // A benchmark that runs long drives a copy of its own, whose folder (and so whose log) no test
+  // run beside it touches.
+  wchar_t chosen[MAX_PATH] = {};
+  const DWORD length = GetEnvironmentVariableW(L"KRUMEL_PROGRAM", chosen, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) return chosen;
   wchar_t self[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   // This program is in tests\browsers of the build folder.
