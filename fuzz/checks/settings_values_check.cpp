@@ -121,7 +121,11 @@ void CheckSettingsValues(std::string_view input, Verdict& verdict) {
   const bool one = EqualsNumberOne(iconify);
   verdict.Require(one == EqualsNumberOne(" \t" + std::string(iconify) + "\t "),
                   "blanks around a number do not change it");
-  verdict.Require(!one || iconify.find('1') != std::string_view::npos,
+  // Compared as a number is compared with 1 (as a double): a text with more significant digits
+  // than a double holds, such as ".99999999999999999999999993", rounds to 1 without a 1 in it.
+  const auto digits =
+      std::count_if(iconify.begin(), iconify.end(), [](char c) { return c >= '0' && c <= '9'; });
+  verdict.Require(!one || digits > 15 || iconify.find('1') != std::string_view::npos,
                   "a text equal to 1 holds a 1");
 
   MemoryStore settings;

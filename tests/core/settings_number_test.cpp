@@ -76,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberOne,
                                            OneCase{"0", false}, OneCase{"", false},
                                            OneCase{"2", false}, OneCase{"1x", false},
                                            OneCase{"ja", false}, OneCase{"-1", false},
-                                           OneCase{"0.5", false}));
+                                           OneCase{"0.5", false},
+                                           // compared as a double is: past its precision
+                                           OneCase{".99999999999999999999999993", true},
+                                           OneCase{".999999999999999", false}));
 
 }  // namespace
 }  // namespace krumel
