@@ -22,14 +22,24 @@
 
 #include "cookies/browsers/browser_cookie_stores.h"
 #include "cookies/browsers/store_clock.h"
-#include "platform/portable/std_file_system.h"
 #include "store_schemas.h"
+#if defined(_WIN32)
+#include "platform/win32/win32_file_system.h"
+#else
+#include "platform/portable/std_file_system.h"
+#endif
 
 namespace krumel {
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+// The program's own file system: under Wine the shipped path, the Win32 calls and the mingw SQLite.
+#if defined(_WIN32)
+using ProgramFileSystem = Win32FileSystem;
+#else
+using ProgramFileSystem = StdFileSystem;
+#endif
 
 constexpr int kSites = 5'000;
 constexpr int kCookiesPerSite = 10;
@@ -121,7 +131,7 @@ std::size_t GroupDirectly(const fs::path& file) {
 }
 
 bool MeasureListing(const BrowserFolders& folders, const fs::path& chrome_store) {
-  StdFileSystem disk;
+  ProgramFileSystem disk;
   NoDates dates;
   std::size_t rows = 0;
   std::size_t hosts = 0;
@@ -151,7 +161,7 @@ bool MeasureListing(const BrowserFolders& folders, const fs::path& chrome_store)
 }
 
 bool MeasureIdleTick(const BrowserFolders& folders) {
-  StdFileSystem disk;
+  ProgramFileSystem disk;
   NoDates dates;
   BrowserCookieStores stores(disk, dates, folders);
   stores.Refresh();

@@ -1,5 +1,6 @@
 #include "cookies/cookie_folder_source.h"
 
+#include <optional>
 #include <utility>
 
 #include "cookies/cookie_text.h"
@@ -22,31 +23,35 @@ void CookieFolderSource::RefreshForFill() {
 
 void CookieFolderSource::UpdateRows() {
   ++rows_version_;
-  std::unordered_map<std::string, Known> still_known;
-  still_known.reserve(File1_.Count());
-  rows_.clear();
+  std::vector<SourceRow> old_rows = std::exchange(rows_, {});
+  std::vector<std::optional<FileStamp>> old_stamps = std::exchange(read_stamps_, {});
   rows_.reserve(File1_.Count());
+  read_stamps_.reserve(File1_.Count());
+  // The rows follow the listing's order, so a file's old row is found by walking both at once; a
+  // row whose file is gone is passed over, a file that is new is read.
+  std::size_t old = 0;
   for (const FileEntry& entry : File1_.Entries()) {
-    const auto known = known_.find(entry.name);
-    if (known != known_.end() && known->second.stamp == entry.stamp) {
-      rows_.push_back({entry.name, known->second.provider, entry.stamp.last_write});
-      still_known.insert(known_.extract(known));
+    while (old < old_rows.size() && old_rows[old].name != entry.name &&
+           files_.ListedBefore(old_rows[old].name, entry.name)) {
+      ++old;
+    }
+    if (old < old_rows.size() && old_rows[old].name == entry.name &&
+        old_stamps[old] == entry.stamp) {
+      rows_.push_back(std::move(old_rows[old]));
+      read_stamps_.push_back(entry.stamp);
+      ++old;
       continue;
     }
-    const CookieFileText read = ReadCookieFile(files_, JoinPath(File1_.Path(), entry.name));
+    CookieFileText read = ReadCookieFile(files_, JoinPath(File1_.Path(), entry.name));
     // A file that went away since the listing has nothing to show; one that is there but cannot
     // be read still gets its row, so that it can be protected or deleted, and is tried again at
     // the next rebuild.
     if (read.status == FileStatus::kNotFound) continue;
-    if (read.status != FileStatus::kOk) {
-      rows_.push_back({entry.name, std::string(), entry.stamp.last_write});
-      continue;
-    }
-    std::string provider = ProviderOf(read.text);
-    rows_.push_back({entry.name, provider, entry.stamp.last_write});
-    still_known.emplace(entry.name, Known{entry.stamp, std::move(provider)});
+    const bool was_read = read.status == FileStatus::kOk;
+    rows_.push_back(
+        {entry.name, was_read ? ProviderOf(read.text) : std::string(), entry.stamp.last_write});
+    read_stamps_.push_back(was_read ? std::optional(entry.stamp) : std::nullopt);
   }
-  known_ = std::move(still_known);
 }
 
 SweepResult CookieFolderSource::DeleteUnprotected(const ProtectedList& protected_list) {

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "cookies/cookie_files.h"
@@ -42,18 +41,15 @@ class CookieFolderSource final : public CookieSource {
   std::optional<std::string> ContentOf(std::string_view row_name) override;
 
  private:
-  struct Known {
-    FileStamp stamp;
-    std::string provider;
-  };
-
   void UpdateRows();
 
   FileSystem& files_;
   CookieFiles& File1_;
   std::vector<SourceRow> rows_;
+  // For each row, the size and write time its file had when it was read; none when it could not
+  // be read, so that it is tried again.
+  std::vector<std::optional<FileStamp>> read_stamps_;
   std::uint64_t rows_version_ = 0;
-  std::unordered_map<std::string, Known> known_;
 };
 
 }  // namespace krumel

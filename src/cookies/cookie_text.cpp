@@ -1,11 +1,23 @@
 #include "cookies/cookie_text.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/ansi_text.h"
 #include "platform/text_lines.h"
 
 namespace krumel {
+namespace {
+
+// ASCII reads the same in every ANSI code page and in UTF-8: such a text, nearly every cookie's,
+// is taken over as it is instead of copied.
+std::string Utf8Of(std::string ansi) {
+  const bool ascii = std::all_of(ansi.begin(), ansi.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return ascii ? ansi : AnsiToUtf8(ansi);
+}
+
+}  // namespace
 
 CookieFileText ReadCookieFile(FileSystem& files, const std::string& path) {
   std::unique_ptr<ByteReader> source;
@@ -20,7 +32,7 @@ CookieFileText ReadCookieFile(FileSystem& files, const std::string& path) {
   while (reader.Next(line)) std::swap(last, line);
   if (reader.Failed()) return {FileStatus::kFailed, {}};
   line = std::string();
-  return {FileStatus::kOk, AnsiToUtf8(last)};
+  return {FileStatus::kOk, Utf8Of(std::move(last))};
 }
 
 std::optional<std::string> ReadCookieText(FileSystem& files, const std::string& path) {

@@ -65,6 +65,25 @@ TEST_F(CookieRebuild, ReadsOnlyNewAndChangedFiles) {
   EXPECT_EQ(list.rows, RowsOfAFreshFill());
 }
 
+TEST_F(CookieRebuild, KeepsUnchangedFilesAmongOnesThatCameAndWent) {
+  using Names = std::vector<std::string>;
+  const Names kept = {"a.txt", "c.txt", "D.txt"};
+  const Names came = {"0.txt", "b_.txt", "Ca.txt", "zz.txt"};
+  for (const std::string& name : Names{"a.txt", "B.txt", "c.txt", "D.txt", "e.txt"}) {
+    AddCookie(name);
+  }
+  selected.FillCookieList();
+
+  std::filesystem::remove(folder.Host() / "B.txt");
+  std::filesystem::remove(folder.Host() / "e.txt");
+  for (const std::string& name : came) AddCookie(name);
+  selected.RebuildCookieList();
+
+  for (const std::string& name : kept) EXPECT_EQ(OpensOf(name), 1) << name << " is unchanged";
+  for (const std::string& name : came) EXPECT_EQ(OpensOf(name), 1) << name;
+  EXPECT_EQ(list.rows, RowsOfAFreshFill());
+}
+
 enum class Change { kLongerSameTime, kSameSizeNewerTime, kDeletedAndMadeAgain };
 
 struct ChangeCase {

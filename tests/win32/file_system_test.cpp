@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -125,6 +126,23 @@ TEST_F(FileSystemTest, OrdersEveryPairAsTheSystemsOrdinalComparison) {
           << ToUtf8(a) << " before " << ToUtf8(b);
     }
   }
+}
+
+TEST_F(FileSystemTest, ListsAFolderInTheSystemsOrdinalOrder) {
+  std::vector<std::wstring> names = {
+      L"a.txt",  L"a_b.txt", L"aZ.txt",     L"a[1].txt",      L"a^.txt", L"a`.txt",
+      L"a{.txt", L"a@b.txt", L"10.txt",     L"9.txt",         L"~.txt",  L"a~.txt",
+      L"B.txt",  L"b1.txt",  L"user@x.txt", L"User@X[1].txt", L"ab.txt", L"AB1.txt"};
+  for (const std::wstring& name : names) ASSERT_TRUE(PutFile(folder.WidePath(name), "x"));
+  // Names outside ASCII go to the system's comparison, also against ASCII ones, where the host
+  // can hold them.
+  for (const std::wstring name : {L"ä.txt", L"aä.txt", L"Ωx.txt"}) {
+    if (PutFile(folder.WidePath(name), "x")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(), SystemOrder);
+  Names expected;
+  for (const std::wstring& name : names) expected.push_back(ToUtf8(name));
+  EXPECT_EQ(files.ListFiles(folder.Path(), "*.txt"), expected);
 }
 
 TEST_F(FileSystemTest, ListsNamesOutsideTheAnsiCodePageAsUtf8) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "platform/win32/folder_change_watch.h"
 #include "platform/win32/scoped_handle.h"
@@ -65,6 +67,28 @@ bool ComesBefore(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), size_a, b.c_str(), size_b, FALSE) == CSTR_LESS_THAN;
 }
 
+// A key whose plain byte order is ComesBefore's order among ASCII names: the name in capitals,
+// then a zero (so a name sorts before those it begins), then the name as it is (names that differ
+// only in case). A large folder is sorted by comparing these once made, instead of folding the
+// letters at every comparison. None for a name with other characters.
+std::optional<std::string> AsciiSortKey(std::wstring_view name) {
+  if (!IsAscii(name)) return std::nullopt;
+  std::string key(name.size() * 2 + 1, '\0');
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    key[i] = static_cast<char>(AsciiUpper(name[i]));
+    key[name.size() + 1 + i] = static_cast<char>(name[i]);
+  }
+  return key;
+}
+
+// An ASCII name as UTF-8, which is the same characters.
+std::string AsciiName(std::wstring_view name) {
+  std::string narrow(name.size(), '\0');
+  std::transform(name.begin(), name.end(), narrow.begin(),
+                 [](wchar_t c) { return static_cast<char>(c); });
+  return narrow;
+}
+
 std::wstring FolderOf(const std::wstring& path) {
   const auto separator = path.find_last_of(L"\\/");
   if (separator == std::wstring::npos) return L".";
@@ -94,15 +118,20 @@ class Win32ByteReader final : public ByteReader {
   explicit Win32ByteReader(UniqueHandle file) : file_(std::move(file)) {}
 
   std::optional<std::size_t> Read(std::span<char> buffer) override {
+    if (at_end_) return 0;
     const DWORD wanted =
         static_cast<DWORD>(std::min<std::size_t>(buffer.size(), std::numeric_limits<DWORD>::max()));
     DWORD read = 0;
     if (!ReadFile(file_.get(), buffer.data(), wanted, &read, nullptr)) return std::nullopt;
+    // A file's read that gives less than it asked for ends at the file's end: asking again would
+    // only say so, and a cookie file of a few hundred bytes would cost two reads instead of one.
+    at_end_ = read < wanted;
     return read;
   }
 
  private:
   UniqueHandle file_;
+  bool at_end_ = false;
 };
 
 }  // namespace
@@ -143,22 +172,40 @@ std::vector<FileEntry> Win32FileSystem::ListFileEntries(const std::string& folde
                                      &found, FindExSearchNameMatch, nullptr,
                                      FIND_FIRST_EX_LARGE_FETCH));
   if (!search) return entries;
+  // A listed file with what sorts it: an ASCII name (nearly every cookie file's) by its key, one
+  // with other characters by the system's comparison.
   struct Found {
-    std::wstring name;
-    FileStamp stamp;
+    FileEntry entry;
+    std::optional<std::string> ascii_key;
+    std::wstring wide_name;
   };
   std::vector<Found> found_files;
   do {
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
     if (!NameMatchesPattern(found.cFileName, wide_pattern)) continue;
-    found_files.push_back(
-        {found.cFileName,
-         {SizeOf(found.nFileSizeHigh, found.nFileSizeLow), TimestampOf(found.ftLastWriteTime)}});
+    const std::wstring_view name = found.cFileName;
+    Found file{.entry = {{},
+                         {SizeOf(found.nFileSizeHigh, found.nFileSizeLow),
+                          TimestampOf(found.ftLastWriteTime)}},
+               .ascii_key = AsciiSortKey(name),
+               .wide_name = {}};
+    if (file.ascii_key) {
+      file.entry.name = AsciiName(name);
+    } else {
+      file.entry.name = ToUtf8(name);
+      file.wide_name = name;
+    }
+    found_files.push_back(std::move(file));
   } while (FindNextFileW(search.get(), &found));
-  std::sort(found_files.begin(), found_files.end(),
-            [](const Found& a, const Found& b) { return ComesBefore(a.name, b.name); });
+  const auto wide_name = [](const Found& file) {
+    return file.ascii_key ? ToWide(file.entry.name) : file.wide_name;
+  };
+  std::sort(found_files.begin(), found_files.end(), [&](const Found& a, const Found& b) {
+    if (a.ascii_key && b.ascii_key) return *a.ascii_key < *b.ascii_key;
+    return ComesBefore(wide_name(a), wide_name(b));
+  });
   entries.reserve(found_files.size());
-  for (const auto& file : found_files) entries.push_back({ToUtf8(file.name), file.stamp});
+  for (Found& file : found_files) entries.push_back(std::move(file.entry));
   return entries;
 }
 
