@@ -3,7 +3,9 @@
 // is viewed and deleted and a browser's store changes; samples the program's working set and its
 // handle, GDI and USER object counts every few seconds; then checks that nothing was lost.
 //
-//   soak.exe [MINUTES]      (default 30; started by bench/soak inside a Wine session)
+//   soak.exe [MINUTES [SAMPLES]]
+//     (default 30 minutes; started by bench/soak inside a Wine session; SAMPLES names a file
+//     that gets every sample taken)
 //
 // The last line reads
 //   soak: <minutes> min, working set +<MB> MB, handles +<n>, GDI +<n>, USER +<n>, arrived <n>,
@@ -40,6 +42,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
+using Minutes = std::chrono::duration<double, std::ratio<60>>;
 
 constexpr auto kArrivalEvery = milliseconds(300);
 constexpr auto kStoreChangeEvery = seconds(2);
@@ -109,7 +112,9 @@ class Soak {
       : krumel_(krumel), user_(krumel), traffic_(traffic) {}
 
   bool Run(Clock::duration length);
-  int Report(int minutes);
+  // Prints the figures and writes every sample to `samples_path` (when given) as lines of tab-
+  // separated minute, working set in bytes, handles, GDI and USER objects.
+  int Report(int minutes, const std::wstring& samples_path);
 
  private:
   bool Act(Clock::time_point now);
@@ -127,10 +132,20 @@ class Soak {
   bool UnprotectOne();
   bool CheckImmediateSweep();
 
+  void TakeSample() {
+    samples_.push_back(SampleProcess(krumel_.Process()));
+    sample_minutes_.push_back(Minutes(Clock::now() - start_).count());
+  }
+  void WriteSamples(const std::wstring& path) const;
+  void PrintWorkingSetCourse() const;
+
   const browser_tests::KrumelProcess& krumel_;
   KrumelUser user_;
   CookieTraffic& traffic_;
+  Clock::time_point start_ = Clock::now();
   std::vector<ProcessSample> samples_;
+  // When each sample was taken, in minutes from the start.
+  std::vector<double> sample_minutes_;
   std::optional<ProcessSample> first_minute_;
   std::set<std::string> logged_;
   std::set<std::string> protected_;
@@ -205,7 +220,8 @@ bool Soak::CheckImmediateSweep() {
 }
 
 bool Soak::Run(Clock::duration length) {
-  const auto start = Clock::now();
+  start_ = Clock::now();
+  const auto start = start_;
   auto next_arrival = start, next_store = start, next_sample = start;
   auto next_protect = start + kProtectEvery, next_unprotect = start + kUnprotectEvery;
   auto next_sweep = start + kSweepEvery, next_view = start + kViewLogEvery;
@@ -216,7 +232,7 @@ bool Soak::Run(Clock::duration length) {
     if (!krumel_.Running()) return Fail("Krumel's ended");
     if (const auto box = krumel_.MessageBoxText()) return Fail("a message box shows: " + *box);
     if (now >= next_sample) {
-      samples_.push_back(SampleProcess(krumel_.Process()));
+      TakeSample();
       if (!first_minute_ && now - start >= std::chrono::minutes(1)) first_minute_ = samples_.back();
       next_sample += kSampleEvery;
     }
@@ -266,13 +282,64 @@ bool Soak::Run(Clock::duration length) {
   if (failed_) return false;
   Settle();
   CollectLog();
-  samples_.push_back(SampleProcess(krumel_.Process()));
+  TakeSample();
   return true;
 }
 
-int Soak::Report(int minutes) {
+void Soak::WriteSamples(const std::wstring& path) const {
+  std::FILE* file = _wfopen(path.c_str(), L"w");
+  if (file == nullptr) {
+    std::printf("soak: could not write the samples\n");
+    return;
+  }
+  for (std::size_t i = 0; i < samples_.size(); ++i) {
+    std::fprintf(file, "%.3f\t%llu\t%llu\t%llu\t%llu\n", sample_minutes_[i],
+                 static_cast<unsigned long long>(samples_[i].working_set_bytes),
+                 static_cast<unsigned long long>(samples_[i].handles),
+                 static_cast<unsigned long long>(samples_[i].gdi_objects),
+                 static_cast<unsigned long long>(samples_[i].user_objects));
+  }
+  std::fclose(file);
+}
+
+// The working set after the first minute: its lowest and highest sample, and the growth that the
+// straight line through those samples gives (least squares) beside the last sample's, which single
+// samples move by a megabyte either way.
+void Soak::PrintWorkingSetCourse() const {
+  constexpr double kMb = 1024.0 * 1024.0;
+  double n = 0, sum_x = 0, sum_y = 0, sum_xx = 0, sum_xy = 0;
+  double lowest = 0, highest = 0, first_x = 0, last_x = 0;
+  for (std::size_t i = 0; i < samples_.size(); ++i) {
+    const double x = sample_minutes_[i];
+    if (x < 1.0) continue;
+    const double y = static_cast<double>(samples_[i].working_set_bytes) / kMb;
+    if (n == 0) {
+      lowest = highest = y;
+      first_x = x;
+    }
+    lowest = std::min(lowest, y);
+    highest = std::max(highest, y);
+    last_x = x;
+    ++n;
+    sum_x += x;
+    sum_y += y;
+    sum_xx += x * x;
+    sum_xy += x * y;
+  }
+  const double spread = n * sum_xx - sum_x * sum_x;
+  if (n < 2 || spread <= 0) return;
+  const double slope = (n * sum_xy - sum_x * sum_y) / spread;
+  std::printf(
+      "soak: working set after the first minute: lowest %.1f MB, highest %.1f MB; the line "
+      "through its %.0f samples grows %+.2f MB over %.0f min\n",
+      lowest, highest, n, slope * (last_x - first_x), last_x - first_x);
+}
+
+int Soak::Report(int minutes, const std::wstring& samples_path) {
   if (krumel_.Running()) CollectLog();
-  if (samples_.empty()) samples_.push_back(SampleProcess(krumel_.Process()));
+  if (samples_.empty()) TakeSample();
+  if (!samples_path.empty()) WriteSamples(samples_path);
+  PrintWorkingSetCourse();
   const ProcessSample first_minute = first_minute_.value_or(samples_.front());
   const double working_set_mb = (static_cast<double>(samples_.back().working_set_bytes) -
                                  static_cast<double>(first_minute.working_set_bytes)) /
@@ -334,7 +401,7 @@ int Soak::Report(int minutes) {
   return met ? 0 : 1;
 }
 
-int Run(int minutes) {
+int Run(int minutes, const std::wstring& samples_path) {
   std::string why_not;
   if (!browser_tests::PrepareRun(why_not)) {
     std::printf("soak: %s\n", why_not.c_str());
@@ -359,7 +426,7 @@ int Run(int minutes) {
   if (krumel) {
     Soak soak(*krumel, traffic);
     soak.Run(std::chrono::minutes(minutes));
-    result = soak.Report(minutes);
+    result = soak.Report(minutes, samples_path);
     if (!krumel->Close(10000)) krumel->Kill();
   } else {
     std::printf("soak: %s\n", why_not.c_str());
@@ -375,7 +442,7 @@ int Run(int minutes) {
 
 int wmain(int argc, wchar_t** argv) {
   const int minutes = argc > 1 ? std::max(1, _wtoi(argv[1])) : 30;
-  const int result = krumel::soak::Run(minutes);
+  const int result = krumel::soak::Run(minutes, argc > 2 ? argv[2] : L"");
   std::fflush(stdout);
   return result;
 }
