@@ -81,14 +81,6 @@ std::optional<std::string> AsciiSortKey(std::wstring_view name) {
   return key;
 }
 
-// An ASCII name as UTF-8, which is the same characters.
-std::string AsciiName(std::wstring_view name) {
-  std::string narrow(name.size(), '\0');
-  std::transform(name.begin(), name.end(), narrow.begin(),
-                 [](wchar_t c) { return static_cast<char>(c); });
-  return narrow;
-}
-
 std::wstring FolderOf(const std::wstring& path) {
   const auto separator = path.find_last_of(L"\\/");
   if (separator == std::wstring::npos) return L".";
@@ -189,12 +181,8 @@ std::vector<FileEntry> Win32FileSystem::ListFileEntries(const std::string& folde
                           TimestampOf(found.ftLastWriteTime)}},
                .ascii_key = AsciiSortKey(name),
                .wide_name = {}};
-    if (file.ascii_key) {
-      file.entry.name = AsciiName(name);
-    } else {
-      file.entry.name = ToUtf8(name);
-      file.wide_name = name;
-    }
+    file.entry.name = ToUtf8(name);
+    if (!file.ascii_key) file.wide_name = name;
     found_files.push_back(std::move(file));
   } while (FindNextFileW(search.get(), &found));
   const auto wide_name = [](const Found& file) {
