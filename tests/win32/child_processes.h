@@ -3,6 +3,11 @@
 // The processes that this test process started, found through a snapshot of the system's
 // processes. Every one still running is ended when the object goes away, so a test never leaves
 // a window behind.
+//
+// A snapshot names each process's parent by its id, and ids are used again as soon as a process
+// ends (Wine hands out the lowest free one): a process that the prefix's start-up started, such
+// as services.exe, names a parent long gone whose id this test process may now have. Only a
+// process made after this one can be its child.
 
 #include <windows.h>
 #include <tlhelp32.h>
@@ -19,8 +24,16 @@ struct ChildProcess {
   std::wstring image;  // the full path of its program file
 };
 
+// When the process was made; 0 when it cannot be asked.
+inline ULONGLONG CreationTimeOf(HANDLE process) {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+  return (ULONGLONG{created.dwHighDateTime} << 32) | created.dwLowDateTime;
+}
+
 inline std::vector<ChildProcess> ListChildProcesses() {
   std::vector<ChildProcess> children;
+  const ULONGLONG own_creation = CreationTimeOf(GetCurrentProcess());
   UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (!snapshot) return children;
   PROCESSENTRY32W entry{};
@@ -30,9 +43,10 @@ inline std::vector<ChildProcess> ListChildProcesses() {
     if (entry.th32ParentProcessID != GetCurrentProcessId()) continue;
     ChildProcess child{entry.th32ProcessID, {}};
     UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, child.id));
+    if (!process || CreationTimeOf(process.get()) < own_creation) continue;
     wchar_t image[MAX_PATH * 2];
     DWORD length = MAX_PATH * 2;
-    if (process && QueryFullProcessImageNameW(process.get(), 0, image, &length)) {
+    if (QueryFullProcessImageNameW(process.get(), 0, image, &length)) {
       child.image.assign(image, length);
     }
     children.push_back(std::move(child));
