@@ -72,9 +72,9 @@ bool Log::WriteWaitingLines() {
   // the new lines. CR LF or a lone CR ends it; an LF alone does not, by the line rule.
   const bool line_ended = tail.empty() || tail.ends_with(kLineEnd) || tail.ends_with('\r');
   std::string waiting = line_ended ? std::string() : std::string(kLineEnd);
-  waiting += Utf8ToAnsi(std::string_view(buffer_).substr(written_));
+  waiting += Utf8ToAnsi(buffer_);
   if (c_.files.Append(c_.state.LogPath, waiting) != FileStatus::kOk) return false;
-  written_ = buffer_.size();
+  buffer_.clear();
   return true;
 }
 
@@ -91,10 +91,7 @@ bool Log::DeleteLogFile() {
   const FileStatus deleted = c_.files.Delete(DeletePath());
   // A file that is already gone leaves the user's wish the same: no old lines in the next write.
   // A file that could not be deleted still holds them, and the buffer stays in step with it.
-  if (deleted != FileStatus::kFailed) {
-    buffer_.clear();
-    written_ = 0;
-  }
+  if (deleted != FileStatus::kFailed) buffer_.clear();
   return deleted == FileStatus::kOk;
 }
 

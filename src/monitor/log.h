@@ -29,11 +29,12 @@ struct LogContext {
   const DateFormatter& dates;
 };
 
-// The unit `Log`: the cookie log file `Cookies.log` and the log buffer, this run's lines in memory
-// (UTF-8, lines ended by CR LF): its start line and its entries. The file is only ever added to:
-// each entry appends what of the buffer the file does not hold yet, so no write replaces or
-// shortens what the file held, whoever wrote it. The main window owns one object for its whole
-// life.
+// The unit `Log`: the cookie log file `Cookies.log` and the log buffer, the lines of this run
+// (its start line and its entries; UTF-8, each ended by CR LF) that the file does not hold yet.
+// The file is only ever added to: each entry appends the buffer, so no write replaces or shortens
+// what the file held, whoever wrote it, and the buffer keeps only what is still to be written, so
+// a program that runs for weeks does not grow with its log. The main window owns one object for
+// its whole life.
 class Log {
  public:
   explicit Log(LogContext context) : c_(context) {}
@@ -44,9 +45,9 @@ class Log {
   // could not be deleted; it is then kept and added to like any other.
   bool StartLogSession();
 
-  // Adds the entry line for a new cookie file to the buffer and appends to the file what it does
-  // not hold yet, on a line of its own. When the write fails, what was not written stays waiting
-  // and reaches the file with the next entry. False when the file could not be written.
+  // Adds the entry line for a new cookie file to the buffer and appends the buffer to the file, on
+  // a line of its own; what was written leaves the buffer. When the write fails, the buffer keeps
+  // it and it reaches the file with the next entry. False when the file could not be written.
   bool WriteLogEntry(std::string_view name, Timestamp time);
 
   // The file's text for the viewer: each line followed by CR LF, by the program's line rule.
@@ -58,6 +59,8 @@ class Log {
   // and is now gone; a file that cannot be deleted keeps the buffer as it is.
   bool DeleteLogFile();
 
+  // What waits for the file: the start line until the first entry, and whatever a failed write
+  // left.
   const std::string& Buffer() const { return buffer_; }
 
  private:
@@ -68,8 +71,6 @@ class Log {
 
   LogContext c_;
   std::string buffer_;
-  // How much of the buffer's front the file holds.
-  std::size_t written_ = 0;
 };
 
 // "Log Datei &löschen": deletes the log file and confirms with a message only when it was

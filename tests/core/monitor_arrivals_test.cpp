@@ -67,7 +67,7 @@ TEST_P(ArrivalBeforeACommand, IsStillAnnouncedAndInModeOneSwept) {
             GetParam().command == Command::kRebuildWithNoRowSelected ? 3u : 2u);
   check.Timer3_Timer();
 
-  EXPECT_EQ(log.Buffer(), start_line + Entry("neu.txt", AtSecond(9)));
+  EXPECT_EQ(Logged(), start_line + Entry("neu.txt", AtSecond(9)));
   EXPECT_EQ(beeper.beeps, 1);
   EXPECT_EQ(OnDisk("neu.txt"), GetParam().modus != "1");
   const std::vector<std::string> shown = RowNames();
@@ -94,7 +94,7 @@ TEST_F(Arrivals, OneThatArrivesDuringASweepByHandIsAnnouncedAtTheNextTick) {
   ASSERT_EQ(RowNames(), std::vector<std::string>{"neu.txt"});
   check.Timer3_Timer();
 
-  EXPECT_EQ(log.Buffer(), start_line + Entry("neu.txt", AtSecond(9)));
+  EXPECT_EQ(Logged(), start_line + Entry("neu.txt", AtSecond(9)));
   EXPECT_EQ(store.GetSetting(kSectionStartup, "Counter"), "1");
 }
 
@@ -108,7 +108,7 @@ TEST_F(Arrivals, ASweepByHandAnnouncesWhatARebuildListedBeforeItDeletesIt) {
   check.Timer3_Timer();
 
   EXPECT_FALSE(OnDisk("neu.txt"));
-  EXPECT_EQ(log.Buffer(), start_line + Entry("neu.txt", AtSecond(9)));
+  EXPECT_EQ(Logged(), start_line + Entry("neu.txt", AtSecond(9)));
   EXPECT_EQ(beeper.beeps, 1);
 }
 
@@ -123,8 +123,8 @@ TEST_F(Arrivals, AStoreThatReachesTheDiskLateIsAnnouncedWithItsOwnDate) {
   chrome.Write({{"spaet.example", AtSecond(12)}});
   check.Timer3_Timer();
 
-  EXPECT_EQ(log.Buffer(), start_line + Entry("neu.txt", AtSecond(14)) +
-                              ChromeEntry("spaet.example", AtSecond(12)));
+  EXPECT_EQ(Logged(), start_line + Entry("neu.txt", AtSecond(14)) +
+                          ChromeEntry("spaet.example", AtSecond(12)));
   EXPECT_EQ(beeper.beeps, 2);
 }
 
@@ -136,12 +136,12 @@ TEST_F(Arrivals, AFileWrittenRightAfterTheTicksListingIsAnnouncedAtTheNextTick) 
   files.after_next_listing = [&] { AddCookie("b.txt", clock.Now()); };
 
   check.Timer3_Timer();
-  EXPECT_EQ(log.Buffer(), start_line + Entry("a.txt", AtSecond(10)));
+  EXPECT_EQ(Logged(), start_line + Entry("a.txt", AtSecond(10)));
   // The tick shows what its one listing found; the folder's watch tells the next tick.
   EXPECT_EQ(RowNames(), std::vector<std::string>{"a.txt"});
 
   check.Timer3_Timer();
-  EXPECT_EQ(log.Buffer(), start_line + Entry("a.txt", AtSecond(10)) + Entry("b.txt", AtSecond(10)));
+  EXPECT_EQ(Logged(), start_line + Entry("a.txt", AtSecond(10)) + Entry("b.txt", AtSecond(10)));
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
@@ -165,7 +165,7 @@ TEST_F(Arrivals, NothingIsAnnouncedTwiceOverTicksRebuildsAndCommands) {
     clock.Advance(1);
   }
 
-  EXPECT_EQ(log.Buffer(),
+  EXPECT_EQ(Logged(),
             start_line + Entry("neu.txt", AtSecond(5)) + ChromeEntry("neu.example", AtSecond(4)));
   EXPECT_EQ(beeper.beeps, 2);
 }
@@ -182,7 +182,7 @@ TEST_F(Arrivals, RowsPresentAtTheStartAreNeverAnnounced) {
   files.names_changed = true;
   check.Timer3_Timer();
 
-  EXPECT_EQ(log.Buffer(), start_line);
+  EXPECT_EQ(Logged(), start_line);
   EXPECT_EQ(beeper.beeps, 0);
 }
 
@@ -198,7 +198,7 @@ TEST_F(Arrivals, AStoreFirstReadAfterTheStartAnnouncesOnlyCookiesMadeSince) {
   chrome.held = false;
   check.Timer3_Timer();
 
-  EXPECT_EQ(log.Buffer(), start_line + ChromeEntry("nachher.example", AtSecond(5)));
+  EXPECT_EQ(Logged(), start_line + ChromeEntry("nachher.example", AtSecond(5)));
   EXPECT_EQ(ListView1.rows.size(), 2u);
 }
 
@@ -215,8 +215,8 @@ TEST_F(Arrivals, ASweptSiteThatSetsItsCookieAgainIsNewAgainEvenBeforeTheNextTick
   AddCookie("alt.txt", AtSecond(9));
   check.Timer3_Timer();
 
-  EXPECT_EQ(log.Buffer(), start_line + Entry("alt.txt", AtSecond(9)) +
-                              ChromeEntry("wieder.example", AtSecond(9)));
+  EXPECT_EQ(Logged(), start_line + Entry("alt.txt", AtSecond(9)) +
+                          ChromeEntry("wieder.example", AtSecond(9)));
 }
 
 TEST_F(Arrivals, ModeOneSweepsWhatArrivedAndAnnouncesItAgainWhenItComesBack) {
@@ -231,8 +231,8 @@ TEST_F(Arrivals, ModeOneSweepsWhatArrivedAndAnnouncesItAgainWhenItComesBack) {
   chrome.Write({{"wieder.example", AtSecond(10)}});
   check.Timer3_Timer();
 
-  EXPECT_EQ(log.Buffer(), start_line + ChromeEntry("wieder.example", AtSecond(9)) +
-                              ChromeEntry("wieder.example", AtSecond(10)));
+  EXPECT_EQ(Logged(), start_line + ChromeEntry("wieder.example", AtSecond(9)) +
+                          ChromeEntry("wieder.example", AtSecond(10)));
   EXPECT_EQ(store.GetSetting(kSectionStartup, "Counter"), "2");
 }
 
@@ -244,10 +244,10 @@ TEST_F(Arrivals, ATickThatFailsHalfwayLeavesTheRestToTheNextTick) {
   beeper.fail_next = true;
 
   EXPECT_THROW(check.Timer3_Timer(), std::runtime_error);
-  EXPECT_EQ(log.Buffer(), start_line);
+  EXPECT_EQ(Logged(), start_line);
 
   check.Timer3_Timer();
-  EXPECT_EQ(log.Buffer(), start_line + Entry("a.txt", AtSecond(3)) + Entry("b.txt", AtSecond(4)));
+  EXPECT_EQ(Logged(), start_line + Entry("a.txt", AtSecond(3)) + Entry("b.txt", AtSecond(4)));
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 

@@ -186,6 +186,8 @@ TEST_F(LogTest, EntriesAppendAndTheFileEndsWithTheLastEntry) {
   log.WriteLogEntry("b.txt", second);
   const std::string written = start + EntryLine("a.txt", first) + EntryLine("b.txt", second);
   EXPECT_EQ(LogFile(), written);
+  // What the file holds is not kept twice: a run of weeks does not grow with its log.
+  EXPECT_EQ(log.Buffer(), "");
 
   // No extra line end after an entry, so the next run's lines follow without an empty line.
   clock.Advance(3600);
@@ -241,10 +243,12 @@ TEST_F(LogTest, FailedWriteKeepsTheEntryForTheNextWrite) {
   files.fail_append = true;
   EXPECT_FALSE(log.WriteLogEntry("a.txt", first));
   EXPECT_EQ(LogFile(), "alt\r\n");
+  EXPECT_EQ(log.Buffer(), start + EntryLine("a.txt", first));
 
   files.fail_append = false;
   EXPECT_TRUE(log.WriteLogEntry("b.txt", second));
   EXPECT_EQ(LogFile(), "alt\r\n" + start + EntryLine("a.txt", first) + EntryLine("b.txt", second));
+  EXPECT_EQ(log.Buffer(), "");
 }
 
 TEST_F(LogTest, DeleteCommandRemovesFileAndBufferAndConfirms) {

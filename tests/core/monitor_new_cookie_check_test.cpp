@@ -21,8 +21,8 @@ TEST_F(NewCookieCheckTest, NewCookieIsAnnouncedLoggedAndListed) {
   check.Timer3_Timer();
 
   EXPECT_EQ(beeper.beeps, 1);
-  EXPECT_EQ(log.Buffer(), start_line + Entry("neu.txt", AtSecond(10)));
-  EXPECT_EQ(log.ReadLogFile(), log.Buffer());
+  EXPECT_EQ(log.ReadLogFile(), start_line + Entry("neu.txt", AtSecond(10)));
+  EXPECT_EQ(log.Buffer(), "") << "what the file holds is not kept twice";
   EXPECT_EQ(state.LastCheck, clock.Now());
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"alt.txt", "neu.txt"}));
   EXPECT_EQ(state.CookieCount, 2u);
@@ -43,7 +43,7 @@ TEST_F(NewCookieCheckTest, IdleTickNeitherScansNorTouchesAnything) {
   EXPECT_EQ(files.scans, 0);
   EXPECT_EQ(ListView1.rows, rows);
   EXPECT_EQ(beeper.beeps, 0);
-  EXPECT_EQ(log.Buffer(), start_line);
+  EXPECT_EQ(Logged(), start_line);
   EXPECT_EQ(state.LastCheck, loaded);
 }
 
@@ -87,7 +87,7 @@ TEST_P(Arrival, IsLoggedOnceWithItsOwnDate) {
 
   std::string expected = start_line;
   for (const auto& [name, second] : GetParam().logged) expected += Entry(name, AtSecond(second));
-  EXPECT_EQ(log.Buffer(), expected);
+  EXPECT_EQ(Logged(), expected);
   EXPECT_EQ(beeper.beeps, static_cast<int>(GetParam().logged.size()));
   EXPECT_EQ(state.LastCheck, GetParam().logged.empty() ? loaded : clock.Now());
 }
@@ -123,12 +123,12 @@ TEST_F(NewCookieCheckTest, ADeletedFileThatComesBackIsNewAgain) {
   RemoveCookie("a.txt");
   check.Timer3_Timer();
   EXPECT_EQ(RowNames(), std::vector<std::string>{"a.txt"});
-  EXPECT_EQ(log.Buffer(), start_line);
+  EXPECT_EQ(Logged(), start_line);
 
   AddCookie("a.txt", AtSecond(8));
   check.Timer3_Timer();
   EXPECT_EQ(RowNames(), std::vector<std::string>{"a.txt"});
-  EXPECT_EQ(log.Buffer(), start_line + Entry("a.txt", AtSecond(8)));
+  EXPECT_EQ(Logged(), start_line + Entry("a.txt", AtSecond(8)));
 }
 
 TEST_F(NewCookieCheckTest, TwoNewCookiesInOneTickAreBothLogged) {
@@ -139,7 +139,7 @@ TEST_F(NewCookieCheckTest, TwoNewCookiesInOneTickAreBothLogged) {
 
   check.Timer3_Timer();
 
-  EXPECT_EQ(log.Buffer(), start_line + Entry("a.txt", AtSecond(3)) + Entry("b.txt", AtSecond(4)));
+  EXPECT_EQ(Logged(), start_line + Entry("a.txt", AtSecond(3)) + Entry("b.txt", AtSecond(4)));
   EXPECT_EQ(beeper.log_at_beep,
             (std::vector<std::string>{start_line, start_line + Entry("a.txt", AtSecond(3))}));
   EXPECT_EQ(state.LastCheck, clock.Now());
@@ -166,7 +166,7 @@ TEST_P(DeletionMode, ModeOneDeletesNewAndOldUnprotectedCookiesAfterLogging) {
 
   check.Timer3_Timer();
 
-  EXPECT_EQ(log.Buffer(),
+  EXPECT_EQ(Logged(),
             start_line + Entry("neu.txt", AtSecond(5)) + Entry("schutz.txt", AtSecond(6)));
   EXPECT_TRUE(OnDisk("schutz.txt"));
   if (GetParam().sweeps) {
@@ -206,7 +206,7 @@ TEST_P(AlarmSetting, OnlyOneSoundsTheBeepButEveryValueLogs) {
   check.Timer3_Timer();
 
   EXPECT_EQ(beeper.beeps, GetParam().beeps);
-  EXPECT_EQ(log.Buffer(), start_line + Entry("neu.txt", AtSecond(5)));
+  EXPECT_EQ(Logged(), start_line + Entry("neu.txt", AtSecond(5)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Beep, AlarmSetting,
@@ -224,7 +224,7 @@ TEST_F(NewCookieCheckTest, VanishedCookieDoesNotStopTheOthers) {
 
   check.Timer3_Timer();
 
-  EXPECT_EQ(log.Buffer(), start_line + Entry("a.txt", AtSecond(3)) + Entry("c.txt", AtSecond(5)));
+  EXPECT_EQ(Logged(), start_line + Entry("a.txt", AtSecond(3)) + Entry("c.txt", AtSecond(5)));
   EXPECT_EQ(beeper.beeps, 2);
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"a.txt", "c.txt"}));
 }
@@ -239,7 +239,7 @@ TEST_F(NewCookieCheckTest, VanishedCookieStillLetsTheSweepRun) {
 
   check.Timer3_Timer();
 
-  EXPECT_EQ(log.Buffer(), start_line + Entry("b.txt", AtSecond(4)));
+  EXPECT_EQ(Logged(), start_line + Entry("b.txt", AtSecond(4)));
   EXPECT_FALSE(OnDisk("b.txt"));
   EXPECT_TRUE(RowNames().empty());
   EXPECT_EQ(Text2.text, std::string(kCounterLabel) + store.GetSetting(kSectionStartup, "Counter"));
@@ -255,7 +255,7 @@ TEST_F(NewCookieCheckTest, LogThatCannotBeWrittenDoesNotStopTheTick) {
   check.Timer3_Timer();
 
   EXPECT_EQ(beeper.beeps, 2);
-  EXPECT_EQ(log.Buffer(), start_line + Entry("a.txt", AtSecond(3)) + Entry("b.txt", AtSecond(4)));
+  EXPECT_EQ(Logged(), start_line + Entry("a.txt", AtSecond(3)) + Entry("b.txt", AtSecond(4)));
   EXPECT_EQ(log.ReadLogFile(), "");
   EXPECT_EQ(state.LastCheck, clock.Now());
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"a.txt", "b.txt"}));

@@ -140,11 +140,11 @@ class FakeStore final : public CookieSource {
 // Counts beeps and notes what the log held at each, to show that a beep comes before its entry.
 class CountingBeeper final : public Beeper {
  public:
-  explicit CountingBeeper(const Log& log) : log_(log) {}
+  explicit CountingBeeper(Log& log) : log_(log) {}
   void SystemBeep() override {
     if (std::exchange(fail_next, false)) throw std::runtime_error("no sound device");
     ++beeps;
-    log_at_beep.push_back(log_.Buffer());
+    log_at_beep.push_back(log_.ReadLogFile() + log_.Buffer());
   }
   int beeps = 0;
   std::vector<std::string> log_at_beep;
@@ -152,7 +152,7 @@ class CountingBeeper final : public Beeper {
   bool fail_next = false;
 
  private:
-  const Log& log_;
+  Log& log_;
 };
 
 class NewCookieCheckTest : public ::testing::Test {
@@ -175,6 +175,9 @@ class NewCookieCheckTest : public ::testing::Test {
     ASSERT_TRUE(log.StartLogSession());
     start_line = log.Buffer();
   }
+
+  // What this run logged: the log file, empty at the load, and what still waits for it.
+  std::string Logged() { return log.ReadLogFile() + log.Buffer(); }
 
   // A time relative to the load.
   Timestamp AtSecond(std::int64_t seconds) const {

@@ -335,11 +335,12 @@ TEST_P(RealNewCookieTest, TheTickLogsACookieSetAfterTheStart) {
   ASSERT_TRUE(TickUntilAnnounced(check, beeper));
 
   const std::string entry = wetter + " wurde angelegt am: " + date + "\r\n";
-  ASSERT_GE(log.Buffer().size(), entry.size());
-  EXPECT_EQ(log.Buffer().substr(log.Buffer().size() - entry.size()), entry) << log.Buffer();
-  EXPECT_EQ(log.Buffer().find(entry), log.Buffer().rfind(entry)) << "logged once";
-  EXPECT_EQ(testing::FileContent(program_folder.WidePath(L"Cookies.log")),
-            Utf8ToAnsi(log.Buffer()));
+  const std::string logged = log.ReadLogFile();
+  ASSERT_GE(logged.size(), entry.size());
+  EXPECT_EQ(logged.substr(logged.size() - entry.size()), entry) << logged;
+  EXPECT_EQ(logged.find(entry), logged.rfind(entry)) << "logged once";
+  EXPECT_EQ(testing::FileContent(program_folder.WidePath(L"Cookies.log")), Utf8ToAnsi(logged));
+  EXPECT_EQ(log.Buffer(), "") << "written, nothing waits";
   EXPECT_EQ(beeper.beeps, 1);
   EXPECT_GT(state.LastCheck, *written) << "the log moves the mark to the present";
 
