@@ -1,7 +1,11 @@
 // Controls driven through the messages a user's action causes, and set from code the way the
 // program's loads set them.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <psapi.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -175,6 +179,86 @@ TEST(PushButton, DisabledButtonIgnoresClicks) {
   EXPECT_EQ(clicks, 1);
 }
 
+// A picture of `size` pixels drawn into a 32-bit bitmap: by a window through WM_PRINTCLIENT, or
+// by a function given the device context.
+class Picture {
+ public:
+  Picture(SIZE size, const std::function<void(HDC)>& draw) : size_(size) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    draw(dc);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    pixels_.assign(pixels, pixels + size.cx * size.cy);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  std::uint32_t At(int x, int y) const { return pixels_[y * size_.cx + x] & 0xFFFFFF; }
+  SIZE Size() const { return size_; }
+
+ private:
+  SIZE size_;
+  std::vector<std::uint32_t> pixels_;
+};
+
+Picture ButtonFace(HWND button) {
+  RECT client{};
+  GetClientRect(button, &client);
+  return Picture({client.right, client.bottom}, [&](HDC dc) {
+    SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  });
+}
+
+// Whether the button's face shows `icon` (of `size` pixels) near its middle: nine in ten of the
+// pixels that the icon covers fully (the same drawn over black and over white) have the icon's
+// colour there; the button's edge may cover the rest. The two pictures of a button share much
+// (the barrel and the barrel in flames), so the other one matches far fewer.
+bool ShowsIcon(const Picture& face, HICON icon, int size) {
+  const auto drawn_over = [&](int background) {
+    return Picture({size, size}, [&](HDC dc) {
+      const RECT all{0, 0, size, size};
+      FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(background)));
+      DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    });
+  };
+  const Picture over_black = drawn_over(BLACK_BRUSH);
+  const Picture over_white = drawn_over(WHITE_BRUSH);
+  const int left = (face.Size().cx - size) / 2;
+  const int top = (face.Size().cy - size) / 2;
+  // The button may place its picture a pixel off the middle, and move it while pressed.
+  for (const int dy : {-1, 0, 1}) {
+    for (const int dx : {-1, 0, 1}) {
+      int covered = 0;
+      int matching = 0;
+      for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+          if (over_black.At(x, y) != over_white.At(x, y)) continue;
+          ++covered;
+          const int fx = left + dx + x;
+          const int fy = top + dy + y;
+          if (fx >= 0 && fy >= 0 && fx < face.Size().cx && fy < face.Size().cy &&
+              face.At(fx, fy) == over_black.At(x, y)) {
+            ++matching;
+          }
+        }
+      }
+      if (covered > size && matching * 10 >= covered * 9) return true;
+    }
+  }
+  return false;
+}
+
 TEST(PushButton, PictureButtonShowsItsSecondPictureWhilePressedAndIsNamedByItsToolTip) {
   PushButton button;
   TestForm form(Options(), [&](TestForm& self) {
@@ -184,21 +268,52 @@ TEST(PushButton, PictureButtonShowsItsSecondPictureWhilePressedAndIsNamedByItsTo
                          .tooltip = "Alle Cookies löschen"});
   });
   form.Show();
-  const auto image = [&] { return SendMessageW(button.hwnd(), BM_GETIMAGE, IMAGE_ICON, 0); };
-  const LRESULT normal = image();
-  ASSERT_NE(normal, 0);
-  EXPECT_TRUE(GetWindowLongW(button.hwnd(), GWL_STYLE) & BS_ICON);
+  const int size = form.Scale(32);
+  const HICON normal = form.Icon(IDI_MAIN, 32);
+  const HICON pressed = form.Icon(IDI_SETUP, 32);
+  EXPECT_TRUE(ShowsIcon(ButtonFace(button.hwnd()), normal, size));
+  EXPECT_FALSE(ShowsIcon(ButtonFace(button.hwnd()), pressed, size));
 
   // The button presses itself on mouse down and releases on mouse up.
   SendMessageW(button.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
   EXPECT_TRUE(button.ShowsPressedPicture());
-  EXPECT_NE(image(), normal);
+  EXPECT_TRUE(ShowsIcon(ButtonFace(button.hwnd()), pressed, size));
+  EXPECT_FALSE(ShowsIcon(ButtonFace(button.hwnd()), normal, size));
   SendMessageW(button.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
   EXPECT_FALSE(button.ShowsPressedPicture());
-  EXPECT_EQ(image(), normal);
+  EXPECT_TRUE(ShowsIcon(ButtonFace(button.hwnd()), normal, size));
 
   EXPECT_EQ(button.Text(), "Alle Cookies löschen");
   EXPECT_EQ(form.ToolTipText(button.hwnd()), "Alle Cookies löschen");
+}
+
+// A user who clicks the barrel for years: each press and release costs nothing that stays.
+TEST(PushButton, PressingAPictureButtonAgainAndAgainDoesNotGrowTheProgram) {
+  PushButton button;
+  TestForm form(Options(), [&](TestForm& self) {
+    button.Create(self, {.rect = {8, 8, 33, 33},
+                         .icon_id = IDI_MAIN,
+                         .pressed_icon_id = IDI_SETUP,
+                         .tooltip = "Alle Cookies löschen"});
+  });
+  form.Show();
+  const auto press_and_release = [&] {
+    SendMessageW(button.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    UpdateWindow(button.hwnd());
+    SendMessageW(button.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    UpdateWindow(button.hwnd());
+  };
+  const auto working_set = [] {
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    return static_cast<long long>(memory.WorkingSetSize);
+  };
+  for (int i = 0; i < 50; ++i) press_and_release();
+  const long long before = working_set();
+  // A picture of 32 by 32 pixels kept for each press would be 4 MB here.
+  for (int i = 0; i < 1000; ++i) press_and_release();
+  EXPECT_LT(working_set() - before, 1024 * 1024);
 }
 
 TEST(Keyboard, EnterAndEscPressTheDefaultAndCancelButtonsOnlyWhereAFormHasThem) {

@@ -19,16 +19,9 @@ bool PushButton::Create(Form& form, PushButtonArgs args) {
     return false;
   }
   on_click = std::move(args.on_click);
-  pressed_ = false;
-  icon_ = picture ? form.Icon(args.icon_id, 32) : nullptr;
-  pressed_icon_ = args.pressed_icon_id != 0 ? form.Icon(args.pressed_icon_id, 32) : nullptr;
-  if (icon_ != nullptr) {
-    SendMessageW(hwnd_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon_));
-  }
-  if (pressed_icon_ != nullptr) {
-    // The button tells itself BM_SETSTATE whenever it is pressed or released, by mouse or key.
-    SetWindowSubclass(hwnd_, &PushButton::PressWatch, 1, reinterpret_cast<DWORD_PTR>(this));
-  }
+  icon_id_ = picture ? args.icon_id : 0;
+  pressed_icon_id_ = picture ? args.pressed_icon_id : 0;
+  ShowPictures();
   if (!args.tooltip.empty()) SetToolTip(args.tooltip);
   if (args.is_default) form.SetDefaultButton(this);
   if (args.is_cancel) form.SetCancelButton(this);
@@ -44,21 +37,31 @@ void PushButton::OnCommand(UINT code) {
   if (code == BN_CLICKED && IsEnabled() && on_click) on_click();
 }
 
-void PushButton::OnPressedChanged(bool pressed) {
-  if (pressed == pressed_) return;
-  pressed_ = pressed;
-  SendMessageW(hwnd_, BM_SETIMAGE, IMAGE_ICON,
-               reinterpret_cast<LPARAM>(pressed ? pressed_icon_ : icon_));
+bool PushButton::ShowsPressedPicture() const {
+  return state_pictures_ && (SendMessageW(hwnd_, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
 }
 
-LRESULT CALLBACK PushButton::PressWatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                        UINT_PTR id, DWORD_PTR self) {
-  if (message == BM_SETSTATE) {
-    reinterpret_cast<PushButton*>(self)->OnPressedChanged(wparam != 0);
-  } else if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(window, &PushButton::PressWatch, id);
-  }
-  return DefSubclassProc(window, message, wparam, lparam);
+void PushButton::OnDpiChanged() {
+  ShowPictures();
+}
+
+void PushButton::ShowPictures() {
+  if (icon_id_ == 0) return;
+  const HICON icon = form_->Icon(icon_id_, 32);
+  SendMessageW(hwnd_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+  if (pressed_icon_id_ == 0) return;
+  // In the order of the push button's drawing states, PBS_NORMAL to PBS_STYLUSHOT.
+  const HICON pressed = form_->Icon(pressed_icon_id_, 32);
+  const HICON by_state[] = {icon, icon, pressed, icon, icon, icon};
+  const int size = form_->Scale(32);
+  UniqueImageList pictures(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 6, 0));
+  for (const HICON picture : by_state) ImageList_AddIcon(pictures.get(), picture);
+  BUTTON_IMAGELIST list{};
+  list.himl = pictures.get();
+  list.uAlign = BUTTON_IMAGELIST_ALIGN_CENTER;
+  SendMessageW(hwnd_, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));
+  // The button does not destroy a list it was given; the one it showed before goes now.
+  state_pictures_ = std::move(pictures);
 }
 
 }  // namespace krumel

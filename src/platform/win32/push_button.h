@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/win32/control.h"
+#include "platform/win32/gdi_handles.h"
 
 namespace krumel {
 
@@ -31,19 +32,21 @@ class PushButton : public Control {
   // Runs the click handler as a user's click does, when the button is enabled.
   void Click();
   // Whether the button shows its pressed picture now.
-  bool ShowsPressedPicture() const { return pressed_; }
+  bool ShowsPressedPicture() const;
 
   std::function<void()> on_click;
 
  private:
   void OnCommand(UINT code) override;
-  void OnPressedChanged(bool pressed);
-  static LRESULT CALLBACK PressWatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                     UINT_PTR id, DWORD_PTR self);
+  void OnDpiChanged() override;
+  void ShowPictures();
 
-  HICON icon_ = nullptr;
-  HICON pressed_icon_ = nullptr;
-  bool pressed_ = false;
+  int icon_id_ = 0;
+  int pressed_icon_id_ = 0;
+  // With a pressed picture: one picture for each of the button's drawing states, so that the
+  // control itself shows the pressed one while it is pressed. Swapping the picture on every press
+  // instead (BM_SETIMAGE) costs Wine's button about 4 KB that it never gives back.
+  UniqueImageList state_pictures_;
 };
 
 }  // namespace krumel
