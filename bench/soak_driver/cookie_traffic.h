@@ -24,6 +24,8 @@ class CookieTraffic {
   bool ChangeStore(const std::set<std::string>& spared);
 
   const std::set<std::string>& Arrived() const { return arrived_; }
+  // Whether the browser let the site of this row go (its row leaves the list at the next look).
+  bool LetGo(const std::string& row_name) const { return let_go_at_.contains(row_name); }
   // When a row arrived and, if the browser let it go, when that was: seconds since the start.
   std::string HistoryOf(const std::string& row_name) const;
   const std::filesystem::path& CookieFolder() const { return cookie_folder_; }

@@ -172,8 +172,10 @@ bool Soak::ProtectOne() {
   const auto rows = user_.Rows();
   if (!rows) return Fail("the list did not answer");
   std::vector<std::string> active;
+  // Not a site that the browser has just let go: the list still shows it until the next look,
+  // and a protected row is expected to stay.
   for (const ListedRow& row : *rows) {
-    if (row.status == "Aktiv") active.push_back(row.name);
+    if (row.status == "Aktiv" && !traffic_.LetGo(row.name)) active.push_back(row.name);
   }
   if (active.empty()) return true;
   const std::string name =
@@ -200,7 +202,9 @@ bool Soak::UnprotectOne() {
   auto chosen = protected_.begin();
   std::advance(chosen,
                std::uniform_int_distribution<std::size_t>(0, protected_.size() - 1)(random_));
-  if (!user_.Unprotect(*chosen)) return Fail("could not unprotect " + *chosen);
+  if (!user_.Unprotect(*chosen)) {
+    return Fail("could not unprotect " + *chosen + " (" + traffic_.HistoryOf(*chosen) + ")");
+  }
   protected_.erase(chosen);
   ++unprotects_;
   return true;
