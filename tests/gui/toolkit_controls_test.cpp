@@ -259,14 +259,19 @@ bool ShowsIcon(const Picture& face, HICON icon, int size) {
   return false;
 }
 
-TEST(PushButton, PictureButtonShowsItsSecondPictureWhilePressedAndIsNamedByItsToolTip) {
-  PushButton button;
-  TestForm form(Options(), [&](TestForm& self) {
+// A form's load that makes a picture button with a second picture, as the main window's barrel.
+std::function<void(TestForm&)> BarrelButton(PushButton& button) {
+  return [&button](TestForm& self) {
     button.Create(self, {.rect = {8, 8, 33, 33},
                          .icon_id = IDI_MAIN,
                          .pressed_icon_id = IDI_SETUP,
                          .tooltip = "Alle Cookies löschen"});
-  });
+  };
+}
+
+TEST(PushButton, PictureButtonShowsItsSecondPictureWhilePressedAndIsNamedByItsToolTip) {
+  PushButton button;
+  TestForm form(Options(), BarrelButton(button));
   form.Show();
   const int size = form.Scale(32);
   const HICON normal = form.Icon(IDI_MAIN, 32);
@@ -290,12 +295,7 @@ TEST(PushButton, PictureButtonShowsItsSecondPictureWhilePressedAndIsNamedByItsTo
 // A user who clicks the barrel for years: each press and release costs nothing that stays.
 TEST(PushButton, PressingAPictureButtonAgainAndAgainDoesNotGrowTheProgram) {
   PushButton button;
-  TestForm form(Options(), [&](TestForm& self) {
-    button.Create(self, {.rect = {8, 8, 33, 33},
-                         .icon_id = IDI_MAIN,
-                         .pressed_icon_id = IDI_SETUP,
-                         .tooltip = "Alle Cookies löschen"});
-  });
+  TestForm form(Options(), BarrelButton(button));
   form.Show();
   const auto press_and_release = [&] {
     SendMessageW(button.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
