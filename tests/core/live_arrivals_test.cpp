@@ -50,9 +50,8 @@ class LiveArrivals : public ::testing::Test, protected LiveBrowserParts {
     clock.Advance(1);
     check.Timer3_Timer();
   }
-  // What this run logged after its start line: the log file, empty at the load, and what still
-  // waits for it.
-  std::string Logged() { return (log.ReadLogFile() + log.Buffer()).substr(start_line.size()); }
+  // What this run logged after its start line.
+  std::string Logged() { return LoggedThisRun(log).substr(start_line.size()); }
   std::string Entry(const std::string& name, Timestamp when) const {
     return name + " wurde angelegt am: " + dates.GeneralDate(when) + "\r\n";
   }

@@ -137,6 +137,11 @@ class FakeStore final : public CookieSource {
   bool ever_read_ = false;
 };
 
+// What a run logged: the log file, empty at the load, and what still waits for it.
+inline std::string LoggedThisRun(Log& log) {
+  return log.ReadLogFile() + log.Buffer();
+}
+
 // Counts beeps and notes what the log held at each, to show that a beep comes before its entry.
 class CountingBeeper final : public Beeper {
  public:
@@ -144,7 +149,7 @@ class CountingBeeper final : public Beeper {
   void SystemBeep() override {
     if (std::exchange(fail_next, false)) throw std::runtime_error("no sound device");
     ++beeps;
-    log_at_beep.push_back(log_.ReadLogFile() + log_.Buffer());
+    log_at_beep.push_back(LoggedThisRun(log_));
   }
   int beeps = 0;
   std::vector<std::string> log_at_beep;
@@ -176,8 +181,7 @@ class NewCookieCheckTest : public ::testing::Test {
     start_line = log.Buffer();
   }
 
-  // What this run logged: the log file, empty at the load, and what still waits for it.
-  std::string Logged() { return log.ReadLogFile() + log.Buffer(); }
+  std::string Logged() { return LoggedThisRun(log); }
 
   // A time relative to the load.
   Timestamp AtSecond(std::int64_t seconds) const {
