@@ -3,6 +3,23 @@
 
 KRUMEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# Debian's Wine comes without its preloader, the small loader that keeps the addresses Wine needs
+# for itself free before the kernel maps anything else. Without it, the kernel may place a new
+# Wine process's heap (anywhere in the gigabyte above the loader, as addresses are randomized)
+# over Wine's range at 0x7ff00000: such a start ends at once, before the program runs, with
+# "failed to map the shared user data" (c0000018); about one Wine start in a thousand lands its
+# heap there. Without address randomization the heap starts right after the loader, far below.
+# Runs the calling script again that way, once; every process it starts inherits the layout.
+# The test and benchmark scripts call it first thing; ./run leaves a user's Krumel's as it is.
+#   krumel_fixed_address_layout "$@"
+krumel_fixed_address_layout() {
+  local personality no_randomize=$((16#0040000))
+  personality=$(cat /proc/self/personality 2>/dev/null) || return 0
+  (((16#$personality & no_randomize) == 0)) || return 0
+  setarch "$(uname -m)" -R true 2>/dev/null || return 0
+  exec setarch "$(uname -m)" -R "$BASH" "$0" "$@"
+}
+
 # Installs the Debian packages of those given as "package:file" whose file is missing.
 krumel_install_packages() {
   local -a missing=()
