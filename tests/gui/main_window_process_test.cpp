@@ -35,7 +35,11 @@ class RunningProgram {
     std::wstring command = L"\"" + ProgramFile().wstring() + L"\"";
     started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                               &startup, &info_) != FALSE;
-    if (started_) CloseHandle(info_.hThread);
+    if (started_) {
+      CloseHandle(info_.hThread);
+    } else {
+      start_error_ = GetLastError();
+    }
   }
   ~RunningProgram() {
     if (!started_) return;
@@ -49,6 +53,10 @@ class RunningProgram {
   RunningProgram& operator=(const RunningProgram&) = delete;
 
   bool Started() const { return started_; }
+  // Why it could not be started: the program's path and the system's error code.
+  std::string WhyNotStarted() const {
+    return ProgramFile().string() + ": error " + std::to_string(start_error_);
+  }
   DWORD Id() const { return info_.dwProcessId; }
 
   // The exit code once it has ended within the time; nothing while it still runs.
@@ -96,6 +104,7 @@ class RunningProgram {
  private:
   PROCESS_INFORMATION info_{};
   bool started_ = false;
+  DWORD start_error_ = 0;
 };
 
 // Runs the real program over a prepared store and cookie folder, straight into the main window.
@@ -133,7 +142,7 @@ class ArrivalsNextToCommands : public KrumelProcess,
 TEST_P(ArrivalsNextToCommands, AreAllLogged) {
   const bool sweeps = std::string_view(GetParam()) == "1";
   RunningProgram krumel;
-  ASSERT_TRUE(krumel.Started()) << ProgramFile().string();
+  ASSERT_TRUE(krumel.Started()) << krumel.WhyNotStarted();
   ASSERT_TRUE(krumel.WaitUntil([&] { return IsWindowVisible(krumel.MainWindow()) != FALSE; }));
   const HWND main = krumel.MainWindow();
   const HWND list = FindWindowExW(main, nullptr, L"SysListView32", nullptr);
@@ -172,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Modus, ArrivalsNextToCommands, ::testing::Values("0", "
 
 TEST_F(KrumelProcess, EndFromTheTrayMenuEndsTheHiddenProgram) {
   RunningProgram krumel;
-  ASSERT_TRUE(krumel.Started()) << ProgramFile().string();
+  ASSERT_TRUE(krumel.Started()) << krumel.WhyNotStarted();
   ASSERT_TRUE(WaitForTheTray(krumel));
 
   PostMessageW(krumel.MainWindow(), kTrayCallbackMessage, kTrayIconId, WM_RBUTTONUP);
@@ -187,7 +196,7 @@ TEST_F(KrumelProcess, EndFromTheTrayMenuEndsTheHiddenProgram) {
 
 TEST_F(KrumelProcess, SecondStartBringsTheFirstForwardAndEnds) {
   RunningProgram first;
-  ASSERT_TRUE(first.Started()) << ProgramFile().string();
+  ASSERT_TRUE(first.Started()) << first.WhyNotStarted();
   ASSERT_TRUE(WaitForTheTray(first));
   // Were the second start to run, it would make the missing log anew, or show the setup.
   const std::filesystem::path log = ProgramFile().parent_path() / "Cookies.log";
@@ -195,7 +204,7 @@ TEST_F(KrumelProcess, SecondStartBringsTheFirstForwardAndEnds) {
   store.SaveSetting(kSectionStartup, "first", "0");
 
   RunningProgram second;
-  ASSERT_TRUE(second.Started());
+  ASSERT_TRUE(second.Started()) << second.WhyNotStarted();
   EXPECT_EQ(second.WaitForExit(10000), std::optional<DWORD>(0));
   EXPECT_TRUE(first.WaitUntil([&] { return IsWindowVisible(first.MainWindow()) != FALSE; }));
   EXPECT_FALSE(std::filesystem::exists(log));
@@ -209,14 +218,14 @@ TEST_F(KrumelProcess, SecondStartBringsTheFirstForwardAndEnds) {
 TEST_F(KrumelProcess, SecondStartDuringTheSetupEndsAtOnce) {
   store.DeleteApplication();
   RunningProgram first;
-  ASSERT_TRUE(first.Started());
+  ASSERT_TRUE(first.Started()) << first.WhyNotStarted();
   ASSERT_TRUE(first.WaitUntil([&] {
     const HWND setup = FindWindowW(nullptr, L"Krumel's SETUP");
     return setup != nullptr && IsWindowVisible(setup);
   }));
 
   RunningProgram second;
-  ASSERT_TRUE(second.Started());
+  ASSERT_TRUE(second.Started()) << second.WhyNotStarted();
   EXPECT_EQ(second.WaitForExit(10000), std::optional<DWORD>(0));
   EXPECT_EQ(first.WaitForExit(0), std::nullopt);
   EXPECT_EQ(store.GetSetting(kSectionStartup, "first"), "");
