@@ -8,11 +8,12 @@
 set -uo pipefail
 launcher=$1
 work=$(mktemp -d)
-waiting=()
+launched=""
+plain=""
 cleanup() {
+  # The end of its pipe ends each program's wait.
   exec 3>&- 4>&-
-  local pid
-  for pid in "${waiting[@]}"; do wait "$pid" 2>/dev/null; done
+  wait $launched $plain 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -53,11 +54,11 @@ check() {
 # Each waits for a key on a pipe of its own until the end of the test.
 mkfifo "$work/launched" "$work/plain"
 "$launcher" cmd /c pause <"$work/launched" >/dev/null 2>&1 &
-waiting+=($!)
 launched=$!
 exec 3>"$work/launched"
-wine cmd /c pause <"$work/plain" >/dev/null 2>&1 &
-waiting+=($!)
+# Without the first one's pipe: a Wine helper that this one starts, and that keeps running, would
+# hold that pipe open, and the first program would wait for ever.
+wine cmd /c pause <"$work/plain" >/dev/null 2>&1 3>&- &
 plain=$!
 exec 4>"$work/plain"
 
